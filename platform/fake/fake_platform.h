@@ -1,0 +1,101 @@
+// A scripted platform for tests: queued events, a virtual clock, a settable cursor,
+// recorded message boxes, gamma ramps and calls, an in-memory registry and resources,
+// and switches that make a display change or a pixel format fail.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace veldmoor {
+
+class FakePlatform : public Platform {
+public:
+    struct Message {
+        std::string text;
+        std::string caption;
+    };
+
+    // --- What a test scripts ---
+    std::deque<WindowEvent> events;          // taken one by one by pollEvent
+    ScreenPoint cursor{};                    // what cursorPosition reports
+    bool leftButton = false;                 // what leftButtonDown reports
+    bool counterAvailable = true;            // queryCounter succeeds
+    std::int64_t counter = 0;                // the virtual performance counter
+    std::int64_t frequency = 1'000'000;      // counts per second
+    std::uint32_t millisecondTimer = 0;      // the virtual millisecond timer
+    LocalTime time{10, 9, 30, 0};            // what localTime reports
+    ScreenMode desktop{1280, 1024, 32};      // the display's own mode
+    bool displayReadable = true;             // readDisplayMode succeeds
+    bool refuseDisplayChange = false;        // switchDisplayMode fails
+    bool refuseWindow = false;               // createWindow fails
+    bool noPixelFormat = false;              // choosePixelFormat fails
+    bool refusePixelFormat = false;          // setPixelFormat fails
+    bool gammaReadable = true;               // getGammaRamp succeeds
+    bool refuseGamma = false;                // setGammaRamp fails
+    GammaRamp gamma{};                       // the display's ramp (starts as i * 256)
+    std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> resources;
+    std::map<std::string, std::map<std::string, std::uint32_t>> registry;
+    bool registryWritable = true;
+    bool urlOpens = true;
+    // Advances the virtual clock on every queryCounter / milliseconds call (0: never).
+    std::int64_t counterStepPerQuery = 0;
+    std::uint32_t millisecondsStepPerQuery = 0;
+
+    // --- What a test reads back ---
+    std::vector<Message> messages;
+    std::vector<GammaRamp> gammaWrites;
+    std::vector<std::string> calls;  // one entry per state-changing call, in order
+    std::vector<std::string> openedUrls;
+    ScreenMode currentMode{};        // the display's mode now
+    bool cursorVisible = true;
+    int cursorHideCount = 0;         // ShowCursor-style counter: hides minus shows
+    bool windowExists = false;
+    bool contextCurrent = false;
+    int swapCount = 0;
+    PixelFormatRequest lastPixelFormatRequest{};
+    WindowRequest lastWindowRequest{};
+
+    FakePlatform();
+
+    bool readDisplayMode(ScreenMode& mode) override;
+    bool switchDisplayMode(int width, int height) override;
+    void restoreDisplayMode() override;
+    ScreenMode primaryScreenSize() override;
+    bool createWindow(const WindowRequest& request) override;
+    ScreenMode clientSize() override;
+    bool choosePixelFormat(const PixelFormatRequest& request) override;
+    bool setPixelFormat() override;
+    bool createGlContext() override;
+    void destroyGlContext() override;
+    void destroyWindow() override;
+    void swapBuffers() override;
+    bool pollEvent(WindowEvent& event) override;
+    void postQuit(int exitCode) override;
+    bool leftButtonDown() override;
+    bool getGammaRamp(GammaRamp& ramp) override;
+    bool setGammaRamp(const GammaRamp& ramp) override;
+    void showCursor(bool visible) override;
+    ScreenPoint cursorPosition() override;
+    void setCursorPosition(ScreenPoint point) override;
+    bool queryCounter(std::int64_t& count) override;
+    std::int64_t counterFrequency() override;
+    std::uint32_t milliseconds() override;
+    LocalTime localTime() override;
+    void sleepMilliseconds(int ms) override;
+    void messageBox(std::string_view text, std::string_view caption) override;
+    std::span<const std::uint8_t> findResource(std::string_view type, int number) override;
+    bool registryKeyExists(std::string_view key) override;
+    std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
+    bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;
+    bool openUrl(std::string_view url) override;
+
+private:
+    WindowRequest window_{};
+};
+
+}  // namespace veldmoor

@@ -1,0 +1,164 @@
+// The platform interfaces: everything the core needs from the operating system
+// (window and GL context, events, display mode, gamma ramp, cursor, clock, message
+// boxes, resources, registry, web addresses). The core talks only to this interface;
+// the backends (sdl/, posix/, gtk/, x11/ on Linux; fake/ for tests) implement it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace veldmoor {
+
+// A screen mode or size in pixels; bits is the colour depth (0 when unknown).
+struct ScreenMode {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+};
+
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+};
+
+// The display's hardware gamma ramp: 256 entries per channel.
+struct GammaRamp {
+    std::array<std::uint16_t, 256> red{};
+    std::array<std::uint16_t, 256> green{};
+    std::array<std::uint16_t, 256> blue{};
+    bool operator==(const GammaRamp&) const = default;
+};
+
+// Local wall-clock time, as read once per frame.
+struct LocalTime {
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int milliseconds = 0;
+};
+
+// What the render window asks of its GL pixel format.
+struct PixelFormatRequest {
+    int colourBits = 32;
+    int depthBits = 32;
+    int stencilBits = 32;
+    bool doubleBuffer = true;
+};
+
+// The render window: full screen over the display (the saver) or an ordinary window
+// (our --window option, and windows embedded into a host's window).
+struct WindowRequest {
+    std::string title;
+    int width = 0;
+    int height = 0;
+    bool fullScreen = true;
+    std::uint64_t parentWindow = 0;  // a native window to draw into (0: none)
+};
+
+// Key codes the shell tells apart; every other key arrives as its own non-zero code.
+constexpr int kKeySpace = 0x20;
+constexpr int kKeyF10 = 0x79;
+
+enum class WindowEventKind {
+    Close,    // the window is asked to close
+    KeyDown,  // a key went down; systemKey is set when Alt was held, and for F10
+    Quit,     // the quit message posted by postQuit (or a termination signal)
+    Paint,    // the window needs repainting (validated, nothing drawn)
+};
+
+struct WindowEvent {
+    WindowEventKind kind = WindowEventKind::Paint;
+    int key = 0;
+    bool systemKey = false;
+    int exitCode = 0;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- Display modes ---------------------------------------------------------
+    // Reads the primary display's current mode; false when it cannot be read.
+    virtual bool readDisplayMode(ScreenMode& mode) = 0;
+    // Temporarily switches the display to width x height (other fields as the desktop
+    // has them); false when the change is refused.
+    virtual bool switchDisplayMode(int width, int height) = 0;
+    // Restores the desktop's own mode after switchDisplayMode.
+    virtual void restoreDisplayMode() = 0;
+    // Size of the primary screen in pixels.
+    virtual ScreenMode primaryScreenSize() = 0;
+
+    // --- Render window and GL context -----------------------------------------
+    // Creates the render window; false on failure.
+    virtual bool createWindow(const WindowRequest& request) = 0;
+    // Size of the window's client area.
+    virtual ScreenMode clientSize() = 0;
+    // Finds the closest available pixel format to the request (trying the request,
+    // then falling back step by step); false when none exists.
+    virtual bool choosePixelFormat(const PixelFormatRequest& request) = 0;
+    // Sets the chosen pixel format on the window; false when refused.
+    virtual bool setPixelFormat() = 0;
+    // Creates a GL compatibility context on the window and makes it current.
+    virtual bool createGlContext() = 0;
+    // Makes no context current and deletes the context (if any).
+    virtual void destroyGlContext() = 0;
+    virtual void destroyWindow() = 0;
+    virtual void swapBuffers() = 0;
+
+    // --- Events ------------------------------------------------------------------
+    // Takes one event without waiting; false when there is none.
+    virtual bool pollEvent(WindowEvent& event) = 0;
+    // Posts a Quit event with the exit code (taken after the events already queued).
+    virtual void postQuit(int exitCode) = 0;
+    // State of the left mouse button as of the last event taken.
+    virtual bool leftButtonDown() = 0;
+
+    // --- Gamma ramp ----------------------------------------------------------------
+    // Reads the display's ramp; false when it cannot be read.
+    virtual bool getGammaRamp(GammaRamp& ramp) = 0;
+    // Sets the display's ramp; false when the display refuses it.
+    virtual bool setGammaRamp(const GammaRamp& ramp) = 0;
+
+    // --- Cursor ----------------------------------------------------------------------
+    virtual void showCursor(bool visible) = 0;
+    virtual ScreenPoint cursorPosition() = 0;
+    virtual void setCursorPosition(ScreenPoint point) = 0;
+
+    // --- Clock -----------------------------------------------------------------------
+    // Reads the high-resolution counter; false when it is not available.
+    virtual bool queryCounter(std::int64_t& count) = 0;
+    virtual std::int64_t counterFrequency() = 0;
+    // The millisecond system timer (wraps at 2^32).
+    virtual std::uint32_t milliseconds() = 0;
+    virtual LocalTime localTime() = 0;
+    virtual void sleepMilliseconds(int ms) = 0;
+
+    // --- Messages ----------------------------------------------------------------------
+    // Shows a message box with an OK button and waits for it (UTF-8 text); automated
+    // runs print "caption: text" on stderr instead.
+    virtual void messageBox(std::string_view text, std::string_view caption) = 0;
+
+    // --- Resources -------------------------------------------------------------------
+    // The bytes of an embedded resource, or an empty span when there is none. The
+    // bytes stay valid for the life of the process.
+    virtual std::span<const std::uint8_t> findResource(std::string_view type, int number) = 0;
+
+    // --- Registry (current user) ---------------------------------------------------
+    // Whether the key can be opened for reading.
+    virtual bool registryKeyExists(std::string_view key) = 0;
+    // A DWORD value of the key; nullopt when the key or value is missing or the value
+    // is not a DWORD.
+    virtual std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) = 0;
+    // Creates the key as needed and sets a DWORD value; false when the write failed.
+    virtual bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) = 0;
+
+    // --- Shell -------------------------------------------------------------------------
+    // Opens a web address in the user's browser; false when it could not be started.
+    virtual bool openUrl(std::string_view url) = 0;
+};
+
+}  // namespace veldmoor
