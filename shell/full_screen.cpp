@@ -49,7 +49,7 @@ bool runFullScreen(Runtime& runtime) {
     log.write("Starting init OpenGL");
 
     const ScreenMode mode = runtime.choices.mode;
-    w.windowed = runtime.controls.windowed;
+    w.windowed = runtime.controls.windowed || runtime.controls.hostWindow != 0;
     w.modeWidth = mode.width;
     w.modeHeight = mode.height;
     w.modeBits = mode.bits;
@@ -58,7 +58,8 @@ bool runFullScreen(Runtime& runtime) {
     w.currentCursor = platform.cursorPosition();
     w.referenceCursor = w.currentCursor;
 
-    const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height);
+    const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height,
+                                            runtime.controls.hostWindow);
     log.write("Creating window...");
     if (!created) {
         log.write("Create Window failed!");

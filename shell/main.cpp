@@ -1,6 +1,7 @@
 // The process entry: our long options, then the screensaver's own start-up order and
 // the run mode chosen by the command line.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,8 @@ int exportResources(const std::string& folder) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     ParsedArguments parsed = parseLongOptions(arguments);
+    const HostWindowRequest host = takeHostWindowArguments(parsed.rest, parsed.options.window ? nullptr : std::getenv("XSCREENSAVER_WINDOW"));
+    if (parsed.error.empty() && !host.error.empty()) parsed.error = host.error;
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
         return 2;
@@ -80,7 +83,10 @@ int main(int argc, char** argv) {
     }
 
     std::uint32_t parentWindow = 0;
-    if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
+    if (host.requested) {
+        runtime.runMode = RunMode::Run;
+        runtime.controls.hostWindow = host.windowId != 0 ? host.windowId : platform.rootWindowId();
+    } else if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
         runtime.runMode = RunMode::Run;
     } else {
         runtime.runMode = parseCommandLine(joinCommandLine(argc > 0 ? argv[0] : "veldmoor3d", parsed.rest),
@@ -97,6 +103,15 @@ int main(int argc, char** argv) {
         runtime.choices.mode = platform.primaryScreenSize();
         runtime.choices.mode.bits = 16;
     }
+
+    // Overrides of the stored settings for this run.
+    FullScreenChoices& choices = runtime.choices;
+    if (host.showFps) choices.showFps = true;
+    if (options.showTime) choices.showTime = *options.showTime;
+    if (options.clock24h) choices.clock24h = *options.clock24h;
+    if (options.showFps) choices.showFps = *options.showFps;
+    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
+    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
 
     int exitCode = 0;
     if (runtime.runMode == RunMode::Configure) {

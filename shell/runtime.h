@@ -39,6 +39,9 @@ struct RunControls {
     std::optional<long long> frameLimit;    // --frames N
     std::optional<std::string> screenshot;  // --screenshot FILE.png
     bool benchmark = false;                 // --benchmark
+    // A host's window (xscreensaver): drawn into it, with no mode switch, gamma or cursor
+    // change and no key or mouse exit; the host ends the run with SIGTERM.
+    std::uint64_t hostWindow = 0;
 };
 
 // Start-up phases and frame times of a run, for --benchmark.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <spawn.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,19 @@ extern char** environ;
 
 namespace veldmoor {
 namespace {
+
+// Set by the X error handler when a host's window has gone (a C callback can reach only
+// this); the next pollEvent turns it into a close.
+volatile int gHostWindowLost = 0;
+XErrorHandler gPreviousErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        gHostWindowLost = 1;
+        return 0;
+    }
+    return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+}
 
 // The virtual clock's counter frequency: 55 million counts per second, so one tick of
 // the frame delta (1/55 s) is exactly one million counts.
@@ -139,6 +153,8 @@ bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
     if (window_) return true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     if (request_.parentWindow != 0) {
+        // The host may destroy its window before it ends us: that must not be fatal.
+        gPreviousErrorHandler = XSetErrorHandler(onXError);
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
         window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(request_.parentWindow)));
         return window_ != nullptr;
@@ -209,7 +225,7 @@ void SdlPlatform::swapBuffers() {
 }
 
 bool SdlPlatform::pollEvent(WindowEvent& event) {
-    if (terminationRequested() && !signalSeen_) {
+    if ((terminationRequested() || gHostWindowLost) && !signalSeen_) {
         signalSeen_ = true;
         event = {WindowEventKind::Close, 0, false, 0};
         return true;
@@ -363,6 +379,18 @@ std::uint64_t SdlPlatform::nativeWindowId() {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return static_cast<std::uint64_t>(info.info.x11.window);
+}
+
+}  // namespace veldmoor
+
+namespace veldmoor {
+
+std::uint64_t SdlPlatform::rootWindowId() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const std::uint64_t root = static_cast<std::uint64_t>(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return root;
 }
 
 }  // namespace veldmoor

@@ -63,6 +63,8 @@ public:
 
     // The native (X11) id of the render window, 0 when there is none.
     std::uint64_t nativeWindowId();
+    // The X11 root window of the display, 0 when there is no display.
+    std::uint64_t rootWindowId();
 
 private:
     bool initVideo();

@@ -4,6 +4,7 @@
 //   placeholder-glyphs.rar  the sixteen clock glyphs (block letters) and thumb.tga
 //   placeholder-loading.jpg the 512 x 512 loading picture
 //   placeholder-corner.tga  the 256 x 128 corner picture; placeholder-clear.tga 1 x 1
+//   placeholder-icon.png    the 64 x 64 icon of the desktop entry
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include "tools/assets/rar_writer.h"
 
@@ -103,6 +105,38 @@ Bytes jpeg(int width, int height) {
     return file;
 }
 
+bool writeIcon(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, 64, 64, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < 64; ++y) {
+            Bytes row(64 * 4);
+            for (int x = 0; x < 64; ++x) {
+                // An arched doorway of warm light on a dark ground.
+                const int dx = x - 32;
+                const bool arch = (y >= 24 && y < 56 && dx > -14 && dx < 14) || (y < 24 && dx * dx + (y - 24) * (y - 24) < 196);
+                const bool frame = !arch && y >= 8 && y < 58 && dx > -20 && dx < 20;
+                row[x * 4] = arch ? 250 : frame ? 90 : 30;
+                row[x * 4 + 1] = arch ? 200 : frame ? 60 : 24;
+                row[x * 4 + 2] = arch ? 110 : frame ? 40 : 36;
+                row[x * 4 + 3] = 255;
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
+}
+
 bool write(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -147,6 +181,7 @@ int main(int argc, char** argv) {
                     write(dir / "placeholder-glyphs.rar", veldmoor::writeRarArchive(glyphs, compressed)) &&
                     write(dir / "placeholder-loading.jpg", jpeg(512, 512)) &&
                     write(dir / "placeholder-corner.tga", targa(256, 128, 4, corner)) &&
-                    write(dir / "placeholder-clear.tga", targa(1, 1, 4, {255, 255, 255, 0}));
+                    write(dir / "placeholder-clear.tga", targa(1, 1, 4, {255, 255, 255, 0})) &&
+                    writeIcon(dir / "placeholder-icon.png");
     return ok ? 0 : 1;
 }
