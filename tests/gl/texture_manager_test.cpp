@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +10,7 @@
 
 #include "assets/texture_manager.h"
 #include "platform/fake/fake_platform.h"
+#include "tools/assets/rar_writer.h"
 #include "tests/support/gl_test_context.h"
 
 namespace veldmoor {
@@ -78,29 +75,25 @@ Bytes jpeg(int width, int height, std::uint8_t grey) {
     return file;
 }
 
-std::string archiveKey(std::string_view path) {
-    std::string key(path);
-    for (char& c : key) c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
-    return key;
-}
-
-// Files served the way the archive serves them (case and slash direction ignored),
-// recording every lookup.
+// A real archive of the files added so far (rebuilt on every add; adding a name again
+// replaces its file), with every lookup
+// that goes through it recorded.
 struct Files {
-    std::map<std::string, Bytes> byKey;
+    std::vector<RarSource> entries;
+    std::vector<std::uint8_t> image;
+    PakArchive archive;
     std::vector<std::string> lookups;
 
-    void add(const std::string& path, Bytes bytes) { byKey[archiveKey(path)] = std::move(bytes); }
+    void add(const std::string& path, Bytes bytes) {
+        std::erase_if(entries, [&](const RarSource& entry) { return entry.name == path; });
+        entries.push_back({path, std::move(bytes)});
+        image = writeRarArchive(entries);
+        archive.bind(image, {});
+    }
     TextureManager::FileSource source() {
         return [this](std::string_view path) {
             lookups.emplace_back(path);
-            PakFile file;
-            auto it = byKey.find(archiveKey(path));
-            if (it == byKey.end()) return file;
-            file.data.reset(static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(it->second.size(), 1))));
-            std::memcpy(file.data.get(), it->second.data(), it->second.size());
-            file.size = std::uint32_t(it->second.size());
-            return file;
+            return archive.openFile(path);
         };
     }
 };

@@ -2,33 +2,18 @@
 // count and the CRC-32 of the decoded pixels exactly as the decoder delivered them.
 #include "tools/assets/inspect_image.h"
 
-#include <array>
 #include <cctype>
 #include <cstdio>
 #include <optional>
 
 #include "assets/bmp.h"
+#include "assets/crc32.h"
 #include "assets/jpeg.h"
 #include "assets/targa.h"
 
 namespace veldmoor {
 
 namespace {
-
-std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
-    static constexpr auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -80,7 +65,7 @@ std::string inspectImageJson(const std::string& fileName, std::span<const std::u
     json += image ? ",\"complete\":true,\"error\":null" : ",\"complete\":false,\"error\":" + jsonString(error);
     if (image) {
         char crc[9];
-        std::snprintf(crc, sizeof crc, "%08x", crc32Of(image->pixels));
+        std::snprintf(crc, sizeof crc, "%08x", crc32(image->pixels));
         json += ",\"width\":" + std::to_string(image->width) + ",\"height\":" + std::to_string(image->height) +
                 ",\"components\":" + std::to_string(image->components) + ",\"pixelsCrc32\":\"" + crc + "\"";
     } else {
