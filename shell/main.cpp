@@ -1,6 +1,105 @@
+// The process entry: our long options, then the screensaver's own start-up order and
+// the run mode chosen by the command line.
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_platform.h"
+#include "resources/embedded_resources.h"
+#include "shell/command_line.h"
+#include "shell/full_screen.h"
+#include "shell/runtime.h"
+
+namespace {
+
+using namespace veldmoor;
+
+int exportResources(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const EmbeddedResource& r : embeddedResources()) {
+        if (!r.data) continue;
+        const auto path = std::filesystem::path(folder) / (std::string(r.type) + "-" + std::to_string(r.number) + ".bin");
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(r.data), static_cast<std::streamsize>(r.size));
+        if (!out) {
+            std::fprintf(stderr, "veldmoor3d: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::puts("veldmoor3d");
-    return 0;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    ParsedArguments parsed = parseLongOptions(arguments);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const LongOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("veldmoor3d %s\n", VELDMOOR_VERSION);
+        return 0;
+    }
+    if (options.exportResources) return exportResources(*options.exportResources);
+
+    SdlPlatformOptions platformOptions;
+    platformOptions.fixedDelta = options.fixedDelta;
+    platformOptions.startTime = options.localTime;
+    platformOptions.messagesToStderr = options.messagesToStderr;
+    SdlPlatform platform(embeddedResources(), platformOptions);
+
+    Runtime runtime(platform);
+    if (options.log && !runtime.log.attachFile(*options.log)) {
+        std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());
+        return 2;
+    }
+    runtime.log.open("Log.txt");
+
+    std::uint32_t parentWindow = 0;
+    if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
+        runtime.runMode = RunMode::Run;
+    } else {
+        runtime.runMode = parseCommandLine(joinCommandLine(argc > 0 ? argv[0] : "veldmoor3d", parsed.rest),
+                                           parentWindow);
+    }
+
+    runtime.controls.windowed = options.window.has_value();
+    runtime.controls.frameLimit = options.frames;
+    runtime.controls.screenshot = options.screenshot;
+    runtime.controls.benchmark = options.benchmark;
+    if (options.window) {
+        runtime.choices.mode = {options.window->width, options.window->height, 32};
+    } else {
+        runtime.choices.mode = platform.primaryScreenSize();
+        runtime.choices.mode.bits = 16;
+    }
+
+    int exitCode = 0;
+    if (runtime.runMode == RunMode::Configure) {
+        runtime.runMode = RunMode::Exit;
+    }
+    if (runtime.runMode == RunMode::Run) {
+        if (!runFullScreen(runtime)) exitCode = 1;
+        if (options.benchmark) std::printf("%s\n", benchmarkJson(runtime).c_str());
+        if (options.screenshot && !runtime.screenshotWritten) {
+            std::fprintf(stderr, "veldmoor3d: no screenshot written to %s\n", options.screenshot->c_str());
+            exitCode = 1;
+        } else if (options.screenshot) {
+            std::fprintf(stderr, "veldmoor3d: screenshot written to %s\n", options.screenshot->c_str());
+        }
+    }
+    if (runtime.runMode == RunMode::Preview) {
+        exitCode = 1;
+    }
+    return exitCode;
 }
