@@ -3,7 +3,6 @@
 #include "tools/assets/inspect_image.h"
 
 #include <cctype>
-#include <cstdio>
 #include <optional>
 
 #include "assets/bmp.h"
@@ -13,65 +12,56 @@
 
 namespace veldmoor {
 
-namespace {
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string lowerExtension(const std::string& fileName) {
+std::string imageFormat(std::string_view fileName) {
     const auto dot = fileName.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = fileName.substr(dot + 1);
+    if (dot == std::string_view::npos) return {};
+    std::string ext(fileName.substr(dot + 1));
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    if (ext == "tga") return "tga";
+    if (ext == "jpg" || ext == "jpeg") return "jpeg";
+    if (ext == "bmp") return "bmp";
+    return {};
 }
 
-}  // namespace
+void inspectImage(JsonWriter& json, std::string_view format, std::span<const std::uint8_t> bytes) {
+    std::string error;
+    std::optional<Image> image;
+    if (format == "tga")
+        image = decodeTarga(bytes, &error);
+    else if (format == "jpeg")
+        image = decodeJpeg(bytes, &error);
+    else if (format == "bmp")
+        image = decodeBmp(bytes, &error);
+    else
+        error = "not a picture format";
+
+    json.key("complete").boolean(image.has_value());
+    if (image)
+        json.key("error").null();
+    else
+        json.key("error").string(error);
+    if (image) {
+        json.key("width").integer(image->width);
+        json.key("height").integer(image->height);
+        json.key("components").integer(image->components);
+        json.key("pixelsCrc32").string(hex8(crc32(image->pixels)));
+    } else {
+        for (const char* name : {"width", "height", "components", "pixelsCrc32"}) json.key(name).null();
+    }
+}
 
 std::string inspectImageJson(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    const std::string ext = lowerExtension(fileName);
-    std::string format;
-    std::optional<Image> image;
-    std::string error;
-    if (ext == "tga") {
-        format = "tga";
-        image = decodeTarga(bytes, &error);
-    } else if (ext == "jpg" || ext == "jpeg") {
-        format = "jpeg";
-        image = decodeJpeg(bytes, &error);
-    } else if (ext == "bmp") {
-        format = "bmp";
-        image = decodeBmp(bytes, &error);
-    } else {
-        error = "not a picture file name";
-    }
-
-    std::string json = "{\"file\":" + jsonString(fileName);
-    json += ",\"format\":" + (format.empty() ? std::string("null") : jsonString(format));
-    json += image ? ",\"complete\":true,\"error\":null" : ",\"complete\":false,\"error\":" + jsonString(error);
-    if (image) {
-        char crc[9];
-        std::snprintf(crc, sizeof crc, "%08x", crc32(image->pixels));
-        json += ",\"width\":" + std::to_string(image->width) + ",\"height\":" + std::to_string(image->height) +
-                ",\"components\":" + std::to_string(image->components) + ",\"pixelsCrc32\":\"" + crc + "\"";
-    } else {
-        json += ",\"width\":null,\"height\":null,\"components\":null,\"pixelsCrc32\":null";
-    }
-    return json + "}";
+    const std::string format = imageFormat(fileName);
+    JsonWriter json;
+    json.beginObject();
+    json.key("file").string(fileName);
+    if (format.empty())
+        json.key("format").null();
+    else
+        json.key("format").string(format);
+    inspectImage(json, format, bytes);
+    json.endObject();
+    return json.text();
 }
 
 }  // namespace veldmoor
