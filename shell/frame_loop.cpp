@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "overlay/digital_clock.h"
 #include "overlay/screen_quads.h"
 #include "shell/screenshot.h"
 
@@ -79,6 +80,8 @@ void renderFrame(Runtime& runtime) {
                     GL_ONE_MINUS_SRC_ALPHA);
     beginOverlay();
     drawScreenQuads(w.quads);
+    const FullScreenChoices& c = runtime.choices;
+    drawClockAndFps(runtime.glyphs, w.frame.localTime, w.frame.fps, c.showFps, c.showTime, c.clock24h);
     endOverlay();
 
     glLoadIdentity();
@@ -123,6 +126,7 @@ void runLoop(Runtime& runtime) {
     runtime.log.write("Set old Gamma: ", w.oldGamma);
     restoreGamma(w, platform);
     platform.destroyWindow();
+    runtime.textures.deleteAll();
     shutdownWindow(w, platform, runtime.log);
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "overlay/loading_screen.h"
 #include "shell/frame_loop.h"
 
 namespace veldmoor {
@@ -29,7 +30,15 @@ void exitEarly(Runtime& runtime, int exitCode) {
         w.fullScreen = false;
     }
     std::fflush(nullptr);
-    std::exit(exitCode);
+    runtime.terminate(exitCode);
+    std::abort();  // terminate never returns
+}
+
+void loadStartupData(Runtime& runtime) {
+    RenderWindow& w = runtime.window;
+    showLoadingScreen(runtime.textures, runtime.platform, w.clientRect.width, w.clientRect.height);
+    runtime.statistics.endPhase("loadingScreen");
+    loadGlyphs(runtime.glyphs, runtime.textures);
 }
 
 bool runFullScreen(Runtime& runtime) {
@@ -67,6 +76,9 @@ bool runFullScreen(Runtime& runtime) {
     runtime.statistics.endPhase("context");
     log.write("initializing font...");
     log.write("Loading data...");
+    // Without a context (its failure has already posted the quit message) nothing can be
+    // uploaded: the data is not loaded and the loop ends at its first pass.
+    if (w.contextReady) loadStartupData(runtime);
     runtime.statistics.endPhase("loading");
     log.write("OpenGL initialized");
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     runtime.log.open("Log.txt");
+
+    if (options.media) {
+        std::ifstream in(*options.media, std::ios::binary);
+        runtime.mediaFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (!in.good() && !in.eof()) runtime.mediaFile.clear();
+        if (runtime.mediaFile.empty()) {
+            std::fprintf(stderr, "veldmoor3d: cannot read the media archive %s\n", options.media->c_str());
+            return 2;
+        }
+        runtime.archive.bind(runtime.mediaFile, platform.findResource("MediaData", 150));
+    } else {
+        runtime.archive.open(platform);
+    }
 
     std::uint32_t parentWindow = 0;
     if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {

@@ -4,11 +4,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "assets/pak_archive.h"
+#include "assets/texture_manager.h"
+#include "overlay/digital_clock.h"
 #include "platform/platform.h"
 #include "shell/log.h"
 #include "shell/render_window.h"
@@ -51,21 +56,32 @@ struct RunStatistics {
     void endPhase(const std::string& name);
 };
 
-struct Runtime {
-    explicit Runtime(Platform& p) : platform(p) {}
-
-    Platform& platform;
-    Log log;
-    RunMode runMode = RunMode::Exit;
-    FullScreenChoices choices;
-    RunControls controls;
-    RenderWindow window;
-    RunStatistics statistics;
-    bool screenshotWritten = false;
-};
+struct Runtime;
 
 // Restores the gamma ramp and the display mode (and shows the cursor), then ends the
 // process with the exit code: the one way out for a step that cannot go on.
 [[noreturn]] void exitEarly(Runtime& runtime, int exitCode);
+
+struct Runtime {
+    explicit Runtime(Platform& p)
+        : platform(p), textures(archive, p, [this](int exitCode) { exitEarly(*this, exitCode); }) {}
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Platform& platform;
+    // Ends the process after exitEarly has restored the display (tests replace it).
+    std::function<void(int exitCode)> terminate = [](int exitCode) { std::exit(exitCode); };
+    Log log;
+    RunMode runMode = RunMode::Exit;
+    FullScreenChoices choices;
+    RunControls controls;
+    std::vector<std::uint8_t> mediaFile;  // --media: the archive read from a file
+    PakArchive archive;
+    TextureManager textures;
+    GlyphSet glyphs;
+    RenderWindow window;
+    RunStatistics statistics;
+    bool screenshotWritten = false;
+};
 
 }  // namespace veldmoor
