@@ -126,6 +126,7 @@ void runLoop(Runtime& runtime) {
             runtime.runMode = RunMode::Exit;
     }
 
+    if (runtime.choices.enableMusic) runtime.sound.stop();
     runtime.log.write("Set old Gamma: ", w.oldGamma);
     restoreGamma(w, platform);
     platform.destroyWindow();

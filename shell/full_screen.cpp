@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "assets/custom_data.h"
 #include "overlay/loading_screen.h"
 #include "shell/frame_loop.h"
 
@@ -32,6 +33,36 @@ void exitEarly(Runtime& runtime, int exitCode) {
     std::fflush(nullptr);
     runtime.terminate(exitCode);
     std::abort();  // terminate never returns
+}
+
+FullScreenChoices choicesFrom(const Settings& settings) {
+    FullScreenChoices c;
+    const int slot = settings.currRes >= 0 && settings.currRes <= kDesktopModeSlot ? settings.currRes : 0;
+    const DisplayMode& mode = settings.modes[static_cast<std::size_t>(slot)];
+    c.mode = {mode.width, mode.height, mode.bits};
+    c.gamma = settings.gamma;
+    c.exitOnMouseMove = settings.exitOnMouseMove;
+    c.enableMusic = settings.enableMusic;
+    c.soundVolume = settings.soundVolume;
+    c.showFps = settings.showFps;
+    c.showTime = settings.showTime;
+    c.clock24h = settings.clock24h;
+    return c;
+}
+
+void startProcess(Runtime& runtime) {
+    Platform& platform = runtime.platform;
+    loadDefaultsText(runtime.defaults, customData(platform, 151), platform);
+    runtime.webSiteAddress = defaultValue(runtime.defaults, "main_web_site_url", platform);
+    loadUiText(runtime.uiText, customData(platform, 155), platform);
+    runtime.log.open("Log.txt");
+    loadSettings(runtime.settings, runtime.defaults, platform);
+    if (runtime.mediaFile.empty()) {
+        runtime.archive.open(platform);
+    } else {
+        runtime.archive.bind(runtime.mediaFile, platform.findResource("MediaData", 150));
+    }
+    runtime.statistics.endPhase("processStart");
 }
 
 void loadStartupData(Runtime& runtime) {
@@ -82,6 +113,12 @@ bool runFullScreen(Runtime& runtime) {
     if (w.contextReady) loadStartupData(runtime);
     runtime.statistics.endPhase("loading");
     log.write("OpenGL initialized");
+
+    if (runtime.choices.enableMusic) {
+        runtime.sound.start(runtime.audio, runtime.archive.openFile("Music/music.ogg"), true,
+                            runtime.choices.soundVolume);
+    }
+    runtime.statistics.endPhase("music");
 
     runLoop(runtime);
     return true;

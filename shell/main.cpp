@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "resources/embedded_resources.h"
 #include "shell/command_line.h"
@@ -67,20 +68,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());
         return 2;
     }
-    runtime.log.open("Log.txt");
-
     if (options.media) {
         std::ifstream in(*options.media, std::ios::binary);
         runtime.mediaFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (!in.good() && !in.eof()) runtime.mediaFile.clear();
         if (runtime.mediaFile.empty()) {
             std::fprintf(stderr, "veldmoor3d: cannot read the media archive %s\n", options.media->c_str());
             return 2;
         }
-        runtime.archive.bind(runtime.mediaFile, platform.findResource("MediaData", 150));
-    } else {
-        runtime.archive.open(platform);
     }
+    SdlAudio audio;
+    runtime.audio = audio.library();
+    startProcess(runtime);
 
     std::uint32_t parentWindow = 0;
     if (host.requested) {
@@ -97,12 +95,8 @@ int main(int argc, char** argv) {
     runtime.controls.frameLimit = options.frames;
     runtime.controls.screenshot = options.screenshot;
     runtime.controls.benchmark = options.benchmark;
-    if (options.window) {
-        runtime.choices.mode = {options.window->width, options.window->height, 32};
-    } else {
-        runtime.choices.mode = platform.primaryScreenSize();
-        runtime.choices.mode.bits = 16;
-    }
+    runtime.choices = choicesFrom(runtime.settings);
+    if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
 
     // Overrides of the stored settings for this run.
     FullScreenChoices& choices = runtime.choices;

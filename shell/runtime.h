@@ -12,6 +12,11 @@
 #include <vector>
 
 #include "assets/pak_archive.h"
+#include "config/defaults_table.h"
+#include "config/settings.h"
+#include "config/ui_text.h"
+#include "platform/audio_library.h"
+#include "sound/sound_system.h"
 #include "assets/texture_manager.h"
 #include "overlay/digital_clock.h"
 #include "platform/platform.h"
@@ -21,7 +26,7 @@
 
 namespace veldmoor {
 
-// What the full-screen run takes from the settings.
+// What the full-screen run takes from the settings (and our per-run overrides).
 struct FullScreenChoices {
     ScreenMode mode{1024, 768, 32};  // the display mode (width, height, colour bits)
     float gamma = 3.0f;              // exponent 4 - gamma; 3 keeps the ramp unchanged
@@ -65,6 +70,14 @@ struct Runtime;
 // process with the exit code: the one way out for a step that cannot go on.
 [[noreturn]] void exitEarly(Runtime& runtime, int exitCode);
 
+// The full-screen choices of a settings record: the mode at currRes and the switches.
+FullScreenChoices choicesFrom(const Settings& settings);
+
+// The process start shared by every mode: the defaults table and its web address, the
+// UI texts, the log's name, the settings (or, on the first start, the defaults written
+// back) and the media archives (the embedded ones unless a media file was read).
+void startProcess(Runtime& runtime);
+
 struct Runtime {
     explicit Runtime(Platform& p)
         : platform(p), textures(archive, p, [this](int exitCode) { exitEarly(*this, exitCode); }) {}
@@ -78,6 +91,12 @@ struct Runtime {
     RunMode runMode = RunMode::Exit;
     FullScreenChoices choices;
     RunControls controls;
+    DefaultsTable defaults;
+    UiText uiText;
+    std::string webSiteAddress;  // the default text's main_web_site_url
+    Settings settings;
+    AudioLibrary audio;          // the audio back end's operations (empty: no sound)
+    SoundSystem sound;
     std::vector<std::uint8_t> mediaFile;  // --media: the archive read from a file
     PakArchive archive;
     TextureManager textures;

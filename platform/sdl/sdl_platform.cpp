@@ -76,7 +76,9 @@ std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& 
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatformOptions options)
-    : resources_(resources), options_(std::move(options)) {
+    : resources_(resources),
+      options_(std::move(options)),
+      registry_(options_.settingsPath.empty() ? RegistryFile::defaultPath() : std::filesystem::path(options_.settingsPath)) {
     // Our own handlers turn termination signals into the normal shutdown.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -356,13 +358,15 @@ std::span<const std::uint8_t> SdlPlatform::findResource(std::string_view type, i
     return {};
 }
 
-bool SdlPlatform::registryKeyExists(std::string_view) { return false; }
+bool SdlPlatform::registryKeyExists(std::string_view key) { return registry_.keyExists(key); }
 
-std::optional<std::uint32_t> SdlPlatform::registryReadDword(std::string_view, std::string_view) {
-    return std::nullopt;
+std::optional<std::uint32_t> SdlPlatform::registryReadDword(std::string_view key, std::string_view name) {
+    return registry_.readDword(key, name);
 }
 
-bool SdlPlatform::registryWriteDword(std::string_view, std::string_view, std::uint32_t) { return false; }
+bool SdlPlatform::registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) {
+    return registry_.writeDword(key, name, value);
+}
 
 bool SdlPlatform::openUrl(std::string_view url) {
     // Started with an argument vector: the address can never become shell syntax.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/registry_file.h"
 #include "resources/embedded_resources.h"
 
 struct SDL_Window;
@@ -72,6 +73,7 @@ private:
 
     std::span<const EmbeddedResource> resources_;
     SdlPlatformOptions options_;
+    RegistryFile registry_;
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
