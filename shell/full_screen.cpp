@@ -1,8 +1,5 @@
 #include "shell/full_screen.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -152,9 +149,7 @@ std::string benchmarkJson(const Runtime& runtime) {
     out << ",\"frameMs\":{\"mean\":" << mean << ",\"median\":" << percentile(f, 0.5)
         << ",\"p95\":" << percentile(f, 0.95) << ",\"max\":" << max << "}";
     out << ",\"fps\":" << (mean > 0.0 ? 1000.0 / mean : 0.0);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    out << ",\"peakRssMb\":" << usage.ru_maxrss / 1024.0;
+    out << ",\"peakRssMb\":" << s.peakRssMb;
     out << ",\"cores\":" << std::max(1u, std::thread::hardware_concurrency());
     out << "}";
     return out.str();

@@ -1,5 +1,7 @@
 // The process entry: our long options, then the screensaver's own start-up order and
 // the run mode chosen by the command line.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -113,7 +115,12 @@ int main(int argc, char** argv) {
     }
     if (runtime.runMode == RunMode::Run) {
         if (!runFullScreen(runtime)) exitCode = 1;
-        if (options.benchmark) std::printf("%s\n", benchmarkJson(runtime).c_str());
+        if (options.benchmark) {
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            runtime.statistics.peakRssMb = usage.ru_maxrss / 1024.0;
+            std::printf("%s\n", benchmarkJson(runtime).c_str());
+        }
         if (options.screenshot && !runtime.screenshotWritten) {
             std::fprintf(stderr, "veldmoor3d: no screenshot written to %s\n", options.screenshot->c_str());
             exitCode = 1;

@@ -59,6 +59,7 @@ struct RunStatistics {
     std::vector<double> frameMs;
     Clock::time_point lastFrameEnd{};
     long long framesDrawn = 0;
+    double peakRssMb = 0.0;  // peak resident memory, read from the system by the entry point
 
     // Closes the current start-up phase under a name.
     void endPhase(const std::string& name);

@@ -1,0 +1,138 @@
+// The Windows saver's entry: our long options, then the screensaver's own start-up order
+// and the run mode chosen by the command line (/s runs the flight).
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/win32/win32_platform.h"
+#include "shell/command_line.h"
+#include "shell/full_screen.h"
+#include "shell/runtime.h"
+
+namespace {
+
+using namespace veldmoor;
+
+// The resources the saver carries, as the resource script lists them.
+struct ResourceId {
+    const char* type;
+    int number;
+};
+constexpr ResourceId kResources[] = {
+    {"CustomData", 151}, {"CustomData", 155}, {"MediaData", 148}, {"MediaData", 150}, {"CustomData", 156},
+    {"CustomData", 158}, {"CustomData", 159}, {"CustomData", 160}, {"CustomData", 161},
+};
+
+int exportResources(Platform& platform, const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const ResourceId& r : kResources) {
+        const std::span<const std::uint8_t> bytes = platform.findResource(r.type, r.number);
+        if (bytes.empty()) continue;
+        const auto path = std::filesystem::path(folder) / (std::string(r.type) + "-" + std::to_string(r.number) + ".bin");
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            std::fprintf(stderr, "veldmoor3d: cannot write %s\n", path.string().c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    ParsedArguments parsed = parseLongOptions(arguments);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const LongOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("veldmoor3d %s\n", VELDMOOR_VERSION);
+        return 0;
+    }
+
+    Win32PlatformOptions platformOptions;
+    platformOptions.fixedDelta = options.fixedDelta;
+    platformOptions.startTime = options.localTime;
+    platformOptions.messagesToStderr = options.messagesToStderr;
+    Win32Platform platform(GetModuleHandleW(nullptr), platformOptions);
+    if (options.exportResources) return exportResources(platform, *options.exportResources);
+
+    Runtime runtime(platform);
+    if (options.log && !runtime.log.attachFile(*options.log)) {
+        std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());
+        return 2;
+    }
+    if (options.media) {
+        std::ifstream in(*options.media, std::ios::binary);
+        runtime.mediaFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (runtime.mediaFile.empty()) {
+            std::fprintf(stderr, "veldmoor3d: cannot read the media archive %s\n", options.media->c_str());
+            return 2;
+        }
+    }
+    startProcess(runtime);
+
+    std::uint32_t parentWindow = 0;
+    if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
+        runtime.runMode = RunMode::Run;
+    } else {
+        runtime.runMode = parseCommandLine(joinCommandLine(argc > 0 ? argv[0] : "veldmoor3d", parsed.rest),
+                                           parentWindow);
+    }
+
+    runtime.controls.windowed = options.window.has_value();
+    runtime.controls.frameLimit = options.frames;
+    runtime.controls.screenshot = options.screenshot;
+    runtime.controls.benchmark = options.benchmark;
+    runtime.choices = choicesFrom(runtime.settings);
+    if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
+
+    // Overrides of the stored settings for this run.
+    FullScreenChoices& choices = runtime.choices;
+    if (options.showTime) choices.showTime = *options.showTime;
+    if (options.clock24h) choices.clock24h = *options.clock24h;
+    if (options.showFps) choices.showFps = *options.showFps;
+    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
+    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+
+    int exitCode = 0;
+    if (runtime.runMode == RunMode::Configure) {
+        // The settings dialog is not part of the Windows saver yet.
+        runtime.runMode = RunMode::Exit;
+    }
+    if (runtime.runMode == RunMode::Run) {
+        if (!runFullScreen(runtime)) exitCode = 1;
+        if (options.benchmark) {
+            PROCESS_MEMORY_COUNTERS memory{};
+            if (GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof(memory)))
+                runtime.statistics.peakRssMb = memory.PeakWorkingSetSize / (1024.0 * 1024.0);
+            std::printf("%s\n", benchmarkJson(runtime).c_str());
+        }
+        if (options.screenshot && !runtime.screenshotWritten) {
+            std::fprintf(stderr, "veldmoor3d: no screenshot written to %s\n", options.screenshot->c_str());
+            exitCode = 1;
+        } else if (options.screenshot) {
+            std::fprintf(stderr, "veldmoor3d: screenshot written to %s\n", options.screenshot->c_str());
+        }
+    }
+    if (runtime.runMode == RunMode::Preview) {
+        // The preview in the control panel's window is not part of the Windows saver yet.
+        exitCode = 1;
+    }
+    return exitCode;
+}

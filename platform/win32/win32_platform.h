@@ -1,0 +1,82 @@
+// The Windows platform: a Win32 window with a WGL context, ChangeDisplaySettings for the
+// display mode, the device gamma ramp, the performance counter and timeGetTime, message
+// boxes, resources of the executable, the current user's registry and ShellExecute.
+// Optional overrides make runs deterministic, as on Linux.
+#pragma once
+
+#include <windows.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace veldmoor {
+
+struct Win32PlatformOptions {
+    std::optional<float> fixedDelta;     // virtual clock: this many ticks (1/55 s) per frame
+    std::optional<LocalTime> startTime;  // local time at start; advances with the clock
+    bool messagesToStderr = false;       // message boxes become "caption: text" on stderr
+};
+
+class Win32Platform : public Platform {
+public:
+    Win32Platform(HINSTANCE instance, Win32PlatformOptions options);
+    ~Win32Platform() override;
+    Win32Platform(const Win32Platform&) = delete;
+    Win32Platform& operator=(const Win32Platform&) = delete;
+
+    bool readDisplayMode(ScreenMode& mode) override;
+    bool switchDisplayMode(int width, int height) override;
+    void restoreDisplayMode() override;
+    ScreenMode primaryScreenSize() override;
+    bool createWindow(const WindowRequest& request) override;
+    ScreenMode clientSize() override;
+    bool choosePixelFormat(const PixelFormatRequest& request) override;
+    bool setPixelFormat() override;
+    bool createGlContext() override;
+    void destroyGlContext() override;
+    void destroyWindow() override;
+    void swapBuffers() override;
+    bool pollEvent(WindowEvent& event) override;
+    void postQuit(int exitCode) override;
+    bool leftButtonDown() override;
+    bool getGammaRamp(GammaRamp& ramp) override;
+    bool setGammaRamp(const GammaRamp& ramp) override;
+    void showCursor(bool visible) override;
+    ScreenPoint cursorPosition() override;
+    void setCursorPosition(ScreenPoint point) override;
+    bool queryCounter(std::int64_t& count) override;
+    std::int64_t counterFrequency() override;
+    std::uint32_t milliseconds() override;
+    LocalTime localTime() override;
+    void sleepMilliseconds(int ms) override;
+    void messageBox(std::string_view text, std::string_view caption) override;
+    std::span<const std::uint8_t> findResource(std::string_view type, int number) override;
+    bool registryKeyExists(std::string_view key) override;
+    std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
+    bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;
+    bool openUrl(std::string_view url) override;
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    double elapsedSeconds();
+
+    HINSTANCE instance_;
+    Win32PlatformOptions options_;
+    bool classRegistered_ = false;
+    HWND window_ = nullptr;
+    HDC dc_ = nullptr;
+    HGLRC context_ = nullptr;
+    int pixelFormat_ = 0;
+    PIXELFORMATDESCRIPTOR pixelFormatDescriptor_{};
+    bool modeSwitched_ = false;
+    bool cursorHidden_ = false;
+    bool windowClosed_ = false;  // destroyWindow came while the context still existed
+    std::deque<WindowEvent> events_;  // events the window procedure has turned out
+    std::int64_t virtualCounter_ = 0;
+};
+
+}  // namespace veldmoor
