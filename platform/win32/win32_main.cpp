@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_platform.h"
 #include "shell/command_line.h"
 #include "shell/full_screen.h"
@@ -85,6 +86,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    Win32Audio audio;
+    runtime.audio = audio.library();
     startProcess(runtime);
 
     std::uint32_t parentWindow = 0;
