@@ -1,5 +1,5 @@
 // The Windows saver's entry: our long options, then the screensaver's own start-up order
-// and the run mode chosen by the command line (/s runs the flight).
+// and the run mode chosen by the command line (/s runs the flight, /p the preview).
 #include <windows.h>
 #include <psapi.h>
 
@@ -12,6 +12,7 @@
 
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_platform.h"
+#include "platform/win32/win32_preview.h"
 #include "shell/command_line.h"
 #include "shell/full_screen.h"
 #include "shell/runtime.h"
@@ -134,8 +135,7 @@ int main(int argc, char** argv) {
         }
     }
     if (runtime.runMode == RunMode::Preview) {
-        // The preview in the control panel's window is not part of the Windows saver yet.
-        exitCode = 1;
+        exitCode = runPreview(GetModuleHandleW(nullptr), parentWindow, runtime.runMode, runtime.log);
     }
     return exitCode;
 }
