@@ -47,14 +47,14 @@ struct DialogSpec {
 using DialogId = int;  // 0 is no dialog
 
 enum class DialogEventKind {
-    None,     // the toolkit handled something of its own (a repaint, a key)
+    Idle,     // the toolkit handled something of its own (a repaint, a key)
     Close,    // the dialog's close was asked for (title bar, window manager)
     Command,  // a button, check box or radio button was pressed by the user
     Quit,     // the process is asked to end (a termination signal)
 };
 
 struct DialogEvent {
-    DialogEventKind kind = DialogEventKind::None;
+    DialogEventKind kind = DialogEventKind::Idle;
     DialogId dialog = 0;
     int control = 0;
 };

@@ -9,7 +9,7 @@
 namespace veldmoor {
 
 enum class PreviewEventKind {
-    None,    // something of the window's own (a repaint)
+    Idle,    // something of the window's own (a repaint)
     Closed,  // the preview window is gone (its parent was destroyed)
     Quit,    // the process is asked to end (a termination signal)
 };

@@ -97,7 +97,7 @@ bool FakeDialogToolkit::pollDialogEvent(DialogEvent& event) {
     }
     const Action action = actions.front();
     actions.pop_front();
-    event = DialogEvent{DialogEventKind::None, action.dialog, action.control};
+    event = DialogEvent{DialogEventKind::Idle, action.dialog, action.control};
     switch (action.kind) {
         case ActionKind::Click: {
             Control& c = control(action.dialog, action.control);
