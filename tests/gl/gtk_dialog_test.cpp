@@ -15,6 +15,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/gtk/gtk_dialog_toolkit.h"
 #include "resources/embedded_resources.h"
+#include "tests/support/private_x_server.h"
 #include "tests/support/process.h"
 
 namespace veldmoor {
@@ -40,16 +41,16 @@ struct Driver {
 
     static gboolean tick(gpointer data) {
         auto* d = static_cast<Driver*>(data);
-        if (++d->ticks > 600) {
-            *d->runMode = RunMode::Exit;
-            return G_SOURCE_REMOVE;
-        }
+        if (++d->ticks > 600) *d->runMode = RunMode::Exit;
         if (d->next < d->steps.size() && d->steps[d->next].ready()) d->steps[d->next++].act();
         return G_SOURCE_CONTINUE;
     }
 };
 
+// Each test process has its own X server (GTK connects once per process), so the
+// pointer and keyboard belong to this test alone.
 struct GtkOptions : ::testing::Test {
+    test::PrivateXServer server;
     FakePlatform platform;
     DefaultsTable defaults;
     UiText text;
@@ -57,6 +58,7 @@ struct GtkOptions : ::testing::Test {
     RunMode runMode = RunMode::Configure;
 
     void SetUp() override {
+        ASSERT_TRUE(server.ready());
         for (const EmbeddedResource& r : embeddedResources())
             if (r.data) platform.resources[{r.type, r.number}] = std::vector<std::uint8_t>(r.data, r.data + r.size);
         loadDefaultsText(defaults, customData(platform, kDefaultSettingsResource), platform);

@@ -10,6 +10,7 @@
 
 #include "config/dialog_pictures.h"
 #include "platform/x11/x11_preview_host.h"
+#include "tests/support/private_x_server.h"
 
 namespace veldmoor {
 namespace {
@@ -27,6 +28,9 @@ PreviewEventKind pollUntilEvent(X11PreviewHost& host, int polls) {
 }
 
 TEST(X11Preview, ShowsThePictureInsideTheParentAndEndsWithIt) {
+    // A screen of its own: no other test's window may cover the one read back.
+    test::PrivateXServer server;
+    ASSERT_TRUE(server.ready());
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const int screen = DefaultScreen(display);
