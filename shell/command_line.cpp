@@ -158,6 +158,18 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
         } else if (arg == "--export-resources") {
             if (!value(v) || v.empty()) return fail("--export-resources needs a folder");
             o.exportResources = v;
+        } else if (arg == "--clock" || arg == "--clock-24h" || arg == "--show-fps" || arg == "--music") {
+            if (!value(v) || (v != "on" && v != "off")) return fail(arg + " takes the value on or off");
+            const bool on = v == "on";
+            if (arg == "--clock") o.showTime = on;
+            if (arg == "--clock-24h") o.clock24h = on;
+            if (arg == "--show-fps") o.showFps = on;
+            if (arg == "--music") o.enableMusic = on;
+        } else if (arg == "--music-volume") {
+            long long volume = 0;
+            if (!value(v) || !parseInteger(v, volume) || volume < 0 || volume > 100)
+                return fail("--music-volume needs a number from 0 to 100");
+            o.musicVolume = static_cast<int>(volume);
         } else if (arg == "--media") {
             if (!value(v) || v.empty()) return fail("--media needs an archive file");
             o.media = v;
@@ -168,6 +180,51 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
             return fail(arg + " takes no value");
     }
     return parsed;
+}
+
+namespace {
+
+bool parseWindowId(const std::string& text, std::uint64_t& id) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    id = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
+    return end && *end == '\0' && id != 0;
+}
+
+}  // namespace
+
+HostWindowRequest takeHostWindowArguments(std::vector<std::string>& arguments, const char* environmentWindow) {
+    HostWindowRequest request;
+    std::vector<std::string> rest;
+    bool root = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "-root") {
+            root = true;
+        } else if (arg == "-fps") {
+            request.showFps = true;
+        } else if (arg == "-window-id") {
+            if (i + 1 >= arguments.size() || !parseWindowId(arguments[i + 1], request.windowId)) {
+                request.error = "-window-id needs a window id (decimal or 0x-hex)";
+                return request;
+            }
+            request.requested = true;
+            ++i;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    arguments = rest;
+    if (request.requested) return request;
+    const bool environment = environmentWindow && *environmentWindow && !holdsSwitch(arguments);
+    if (root || environment) {
+        request.requested = true;
+        if (environmentWindow && *environmentWindow && !parseWindowId(environmentWindow, request.windowId)) {
+            request.error = "XSCREENSAVER_WINDOW does not name a window";
+        }
+    }
+    return request;
 }
 
 std::string joinCommandLine(std::string_view programPath, const std::vector<std::string>& rest) {
@@ -208,6 +265,12 @@ std::string usageText() {
            "  --messages stderr       print messages instead of showing message boxes\n"
            "  --export-resources DIR  write every embedded resource to DIR and exit\n"
            "  --media ARCHIVE         read the media archive from a file\n"
+           "  --clock on|off, --clock-24h on|off, --show-fps on|off, --music on|off,\n"
+           "  --music-volume N        override the stored settings for this run\n"
+           "\n"
+           "xscreensaver: -root, -window-id ID and XSCREENSAVER_WINDOW draw into that window\n"
+           "(no mode switch, no gamma change, no key or mouse exit: SIGTERM ends it); -fps\n"
+           "shows the frame rate.\n"
            "  --help, --version\n"
            "\n"
            "--window, --frames, --benchmark and --screenshot select the flight when no switch is given.\n";

@@ -32,6 +32,12 @@ struct LongOptions {
     bool messagesToStderr = false;          // --messages stderr (implied by --frames, --benchmark)
     std::optional<std::string> exportResources;  // --export-resources DIR
     std::optional<std::string> media;       // --media ARCHIVE
+    // Overrides of stored settings for this run (the xscreensaver configuration uses them).
+    std::optional<bool> showTime;           // --clock on|off
+    std::optional<bool> clock24h;           // --clock-24h on|off
+    std::optional<bool> showFps;            // --show-fps on|off
+    std::optional<bool> enableMusic;        // --music on|off
+    std::optional<int> musicVolume;         // --music-volume 0..100
 
     // Whether an option asks for the flight when no switch of the screensaver is left.
     bool selectsFlight() const { return window || frames || benchmark || screenshot; }
@@ -45,6 +51,19 @@ struct ParsedArguments {
 
 // Separates the long options from the rest of argv (argv[0] excluded).
 ParsedArguments parseLongOptions(const std::vector<std::string>& arguments);
+
+// xscreensaver's conventions: -root, -window-id ID (decimal or 0x-hex), the
+// XSCREENSAVER_WINDOW variable, and -fps. They draw the flight into a host window.
+struct HostWindowRequest {
+    bool requested = false;      // the flight goes into a host window
+    std::uint64_t windowId = 0;  // the window; 0 with requested = the root window
+    bool showFps = false;        // -fps
+    std::string error;           // non-empty: a bad window id
+};
+
+// Takes xscreensaver's own arguments out of the list. The environment variable counts
+// only when no switch of the screensaver is left (environmentWindow may be null).
+HostWindowRequest takeHostWindowArguments(std::vector<std::string>& arguments, const char* environmentWindow);
 
 // Joins the program path and the remaining arguments into one command line, quoting the
 // program path when it holds a space.

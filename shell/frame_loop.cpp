@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "overlay/digital_clock.h"
 #include "overlay/screen_quads.h"
 #include "shell/screenshot.h"
 
@@ -58,7 +59,8 @@ void renderFrame(Runtime& runtime) {
     }
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    frameStep(w, platform, runtime.choices.exitOnMouseMove, runtime.runMode);
+    const bool hosted = runtime.controls.hostWindow != 0;
+    frameStep(w, platform, runtime.choices.exitOnMouseMove && !hosted, runtime.runMode);
 
     if (w.frame.captureRequested) {
         // The snapshot pass: last frame's visible list squeezed into the capture square,
@@ -79,6 +81,8 @@ void renderFrame(Runtime& runtime) {
                     GL_ONE_MINUS_SRC_ALPHA);
     beginOverlay();
     drawScreenQuads(w.quads);
+    const FullScreenChoices& c = runtime.choices;
+    drawClockAndFps(runtime.glyphs, w.frame.localTime, w.frame.fps, c.showFps, c.showTime, c.clock24h);
     endOverlay();
 
     glLoadIdentity();
@@ -96,18 +100,20 @@ void runLoop(Runtime& runtime) {
     RenderWindow& w = runtime.window;
     Platform& platform = runtime.platform;
     RunStatistics& stats = runtime.statistics;
+    const bool hosted = runtime.controls.hostWindow != 0;
     startFrameClock(w.timer, platform);
     stats.lastFrameEnd = RunStatistics::Clock::now();
     while (runtime.runMode == RunMode::Run) {
         WindowEvent event;
         if (platform.pollEvent(event)) {
             if (event.kind == WindowEventKind::Quit) break;
-            windowProcedure(event, runtime.runMode);
+            // In a host's window keys belong to the host; it ends the run with a signal.
+            if (!(hosted && event.kind == WindowEventKind::KeyDown)) windowProcedure(event, runtime.runMode);
             continue;
         }
         w.frame.localTime = platform.localTime();
         renderFrame(runtime);
-        pollInput(platform, runtime.runMode);
+        if (!hosted) pollInput(platform, runtime.runMode);
 
         const auto now = RunStatistics::Clock::now();
         if (!stats.firstFrameMs)
@@ -120,9 +126,11 @@ void runLoop(Runtime& runtime) {
             runtime.runMode = RunMode::Exit;
     }
 
+    if (runtime.choices.enableMusic) runtime.sound.stop();
     runtime.log.write("Set old Gamma: ", w.oldGamma);
     restoreGamma(w, platform);
     platform.destroyWindow();
+    runtime.textures.deleteAll();
     shutdownWindow(w, platform, runtime.log);
 }
 

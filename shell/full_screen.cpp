@@ -10,6 +10,8 @@
 #include <sstream>
 #include <thread>
 
+#include "assets/custom_data.h"
+#include "overlay/loading_screen.h"
 #include "shell/frame_loop.h"
 
 namespace veldmoor {
@@ -29,7 +31,45 @@ void exitEarly(Runtime& runtime, int exitCode) {
         w.fullScreen = false;
     }
     std::fflush(nullptr);
-    std::exit(exitCode);
+    runtime.terminate(exitCode);
+    std::abort();  // terminate never returns
+}
+
+FullScreenChoices choicesFrom(const Settings& settings) {
+    FullScreenChoices c;
+    const int slot = settings.currRes >= 0 && settings.currRes <= kDesktopModeSlot ? settings.currRes : 0;
+    const DisplayMode& mode = settings.modes[static_cast<std::size_t>(slot)];
+    c.mode = {mode.width, mode.height, mode.bits};
+    c.gamma = settings.gamma;
+    c.exitOnMouseMove = settings.exitOnMouseMove;
+    c.enableMusic = settings.enableMusic;
+    c.soundVolume = settings.soundVolume;
+    c.showFps = settings.showFps;
+    c.showTime = settings.showTime;
+    c.clock24h = settings.clock24h;
+    return c;
+}
+
+void startProcess(Runtime& runtime) {
+    Platform& platform = runtime.platform;
+    loadDefaultsText(runtime.defaults, customData(platform, 151), platform);
+    runtime.webSiteAddress = defaultValue(runtime.defaults, "main_web_site_url", platform);
+    loadUiText(runtime.uiText, customData(platform, 155), platform);
+    runtime.log.open("Log.txt");
+    loadSettings(runtime.settings, runtime.defaults, platform);
+    if (runtime.mediaFile.empty()) {
+        runtime.archive.open(platform);
+    } else {
+        runtime.archive.bind(runtime.mediaFile, platform.findResource("MediaData", 150));
+    }
+    runtime.statistics.endPhase("processStart");
+}
+
+void loadStartupData(Runtime& runtime) {
+    RenderWindow& w = runtime.window;
+    showLoadingScreen(runtime.textures, runtime.platform, w.clientRect.width, w.clientRect.height);
+    runtime.statistics.endPhase("loadingScreen");
+    loadGlyphs(runtime.glyphs, runtime.textures);
 }
 
 bool runFullScreen(Runtime& runtime) {
@@ -40,7 +80,7 @@ bool runFullScreen(Runtime& runtime) {
     log.write("Starting init OpenGL");
 
     const ScreenMode mode = runtime.choices.mode;
-    w.windowed = runtime.controls.windowed;
+    w.windowed = runtime.controls.windowed || runtime.controls.hostWindow != 0;
     w.modeWidth = mode.width;
     w.modeHeight = mode.height;
     w.modeBits = mode.bits;
@@ -49,7 +89,8 @@ bool runFullScreen(Runtime& runtime) {
     w.currentCursor = platform.cursorPosition();
     w.referenceCursor = w.currentCursor;
 
-    const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height);
+    const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height,
+                                            runtime.controls.hostWindow);
     log.write("Creating window...");
     if (!created) {
         log.write("Create Window failed!");
@@ -67,8 +108,17 @@ bool runFullScreen(Runtime& runtime) {
     runtime.statistics.endPhase("context");
     log.write("initializing font...");
     log.write("Loading data...");
+    // Without a context (its failure has already posted the quit message) nothing can be
+    // uploaded: the data is not loaded and the loop ends at its first pass.
+    if (w.contextReady) loadStartupData(runtime);
     runtime.statistics.endPhase("loading");
     log.write("OpenGL initialized");
+
+    if (runtime.choices.enableMusic) {
+        runtime.sound.start(runtime.audio, runtime.archive.openFile("Music/music.ogg"), true,
+                            runtime.choices.soundVolume);
+    }
+    runtime.statistics.endPhase("music");
 
     runLoop(runtime);
     return true;

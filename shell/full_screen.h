@@ -8,6 +8,9 @@
 
 namespace veldmoor {
 
+// The loading step: the loading screen, the clock glyphs and the scene with its models.
+void loadStartupData(Runtime& runtime);
+
 // Runs the flight; returns false when the render window could not be created.
 bool runFullScreen(Runtime& runtime);
 

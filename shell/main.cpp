@@ -1,11 +1,14 @@
 // The process entry: our long options, then the screensaver's own start-up order and
 // the run mode chosen by the command line.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "resources/embedded_resources.h"
 #include "shell/command_line.h"
@@ -37,6 +40,8 @@ int exportResources(const std::string& folder) {
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     ParsedArguments parsed = parseLongOptions(arguments);
+    const HostWindowRequest host = takeHostWindowArguments(parsed.rest, parsed.options.window ? nullptr : std::getenv("XSCREENSAVER_WINDOW"));
+    if (parsed.error.empty() && !host.error.empty()) parsed.error = host.error;
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
         return 2;
@@ -63,10 +68,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());
         return 2;
     }
-    runtime.log.open("Log.txt");
+    if (options.media) {
+        std::ifstream in(*options.media, std::ios::binary);
+        runtime.mediaFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (runtime.mediaFile.empty()) {
+            std::fprintf(stderr, "veldmoor3d: cannot read the media archive %s\n", options.media->c_str());
+            return 2;
+        }
+    }
+    SdlAudio audio;
+    runtime.audio = audio.library();
+    startProcess(runtime);
 
     std::uint32_t parentWindow = 0;
-    if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
+    if (host.requested) {
+        runtime.runMode = RunMode::Run;
+        runtime.controls.hostWindow = host.windowId != 0 ? host.windowId : platform.rootWindowId();
+    } else if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
         runtime.runMode = RunMode::Run;
     } else {
         runtime.runMode = parseCommandLine(joinCommandLine(argc > 0 ? argv[0] : "veldmoor3d", parsed.rest),
@@ -77,12 +95,17 @@ int main(int argc, char** argv) {
     runtime.controls.frameLimit = options.frames;
     runtime.controls.screenshot = options.screenshot;
     runtime.controls.benchmark = options.benchmark;
-    if (options.window) {
-        runtime.choices.mode = {options.window->width, options.window->height, 32};
-    } else {
-        runtime.choices.mode = platform.primaryScreenSize();
-        runtime.choices.mode.bits = 16;
-    }
+    runtime.choices = choicesFrom(runtime.settings);
+    if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
+
+    // Overrides of the stored settings for this run.
+    FullScreenChoices& choices = runtime.choices;
+    if (host.showFps) choices.showFps = true;
+    if (options.showTime) choices.showTime = *options.showTime;
+    if (options.clock24h) choices.clock24h = *options.clock24h;
+    if (options.showFps) choices.showFps = *options.showFps;
+    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
+    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
 
     int exitCode = 0;
     if (runtime.runMode == RunMode::Configure) {

@@ -28,7 +28,7 @@ void switchDisplayMode(RenderWindow& window, Platform& platform) {
 }
 
 bool createRenderWindow(RenderWindow& window, Platform& platform, const std::string& title, int width,
-                        int height) {
+                        int height, std::uint64_t hostWindow) {
     if (!window.windowed) {
         switchDisplayMode(window, platform);
         platform.showCursor(false);
@@ -38,6 +38,7 @@ bool createRenderWindow(RenderWindow& window, Platform& platform, const std::str
     request.width = width;
     request.height = height;
     request.fullScreen = !window.windowed;
+    request.parentWindow = hostWindow;
     return platform.createWindow(request);
 }
 
@@ -74,6 +75,11 @@ void initGl(RenderWindow& window, Platform& platform, Log& log, float gamma) {
     if (!setPixelFormat(window, platform)) platform.postQuit(0);
     window.contextReady = platform.createGlContext();
     if (window.contextReady) window.clientRect = platform.clientSize();
+    if (window.windowed && window.clientRect.width > 0 && window.clientRect.height > 0) {
+        // A window of its own size (ours, or a host's): the mode is that size.
+        window.modeWidth = window.clientRect.width;
+        window.modeHeight = window.clientRect.height;
+    }
     setProjection(window.clientRect.width, window.clientRect.height);
     window.fadeAlpha = 1.0f;
 

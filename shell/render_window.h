@@ -45,10 +45,10 @@ struct RenderWindow {
     ScreenQuadList quads;
 };
 
-// Switches the display (unless windowed), hides the cursor and creates the window.
-// False when the window could not be created.
+// Switches the display (unless windowed), hides the cursor and creates the window (inside
+// hostWindow when it is not 0). False when the window could not be created.
 bool createRenderWindow(RenderWindow& window, Platform& platform, const std::string& title, int width,
-                        int height);
+                        int height, std::uint64_t hostWindow = 0);
 
 // Switches the display to the window's mode, with the messages of a failure.
 void switchDisplayMode(RenderWindow& window, Platform& platform);

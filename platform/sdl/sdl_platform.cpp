@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <spawn.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,6 +16,19 @@ extern char** environ;
 
 namespace veldmoor {
 namespace {
+
+// Set by the X error handler when a host's window has gone (a C callback can reach only
+// this); the next pollEvent turns it into a close.
+volatile int gHostWindowLost = 0;
+XErrorHandler gPreviousErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        gHostWindowLost = 1;
+        return 0;
+    }
+    return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+}
 
 // The virtual clock's counter frequency: 55 million counts per second, so one tick of
 // the frame delta (1/55 s) is exactly one million counts.
@@ -62,7 +76,9 @@ std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& 
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatformOptions options)
-    : resources_(resources), options_(std::move(options)) {
+    : resources_(resources),
+      options_(std::move(options)),
+      registry_(options_.settingsPath.empty() ? RegistryFile::defaultPath() : std::filesystem::path(options_.settingsPath)) {
     // Our own handlers turn termination signals into the normal shutdown.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -139,6 +155,8 @@ bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
     if (window_) return true;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
     if (request_.parentWindow != 0) {
+        // The host may destroy its window before it ends us: that must not be fatal.
+        gPreviousErrorHandler = XSetErrorHandler(onXError);
         SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
         window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(request_.parentWindow)));
         return window_ != nullptr;
@@ -209,7 +227,7 @@ void SdlPlatform::swapBuffers() {
 }
 
 bool SdlPlatform::pollEvent(WindowEvent& event) {
-    if (terminationRequested() && !signalSeen_) {
+    if ((terminationRequested() || gHostWindowLost) && !signalSeen_) {
         signalSeen_ = true;
         event = {WindowEventKind::Close, 0, false, 0};
         return true;
@@ -340,13 +358,15 @@ std::span<const std::uint8_t> SdlPlatform::findResource(std::string_view type, i
     return {};
 }
 
-bool SdlPlatform::registryKeyExists(std::string_view) { return false; }
+bool SdlPlatform::registryKeyExists(std::string_view key) { return registry_.keyExists(key); }
 
-std::optional<std::uint32_t> SdlPlatform::registryReadDword(std::string_view, std::string_view) {
-    return std::nullopt;
+std::optional<std::uint32_t> SdlPlatform::registryReadDword(std::string_view key, std::string_view name) {
+    return registry_.readDword(key, name);
 }
 
-bool SdlPlatform::registryWriteDword(std::string_view, std::string_view, std::uint32_t) { return false; }
+bool SdlPlatform::registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) {
+    return registry_.writeDword(key, name, value);
+}
 
 bool SdlPlatform::openUrl(std::string_view url) {
     // Started with an argument vector: the address can never become shell syntax.
@@ -363,6 +383,18 @@ std::uint64_t SdlPlatform::nativeWindowId() {
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
     return static_cast<std::uint64_t>(info.info.x11.window);
+}
+
+}  // namespace veldmoor
+
+namespace veldmoor {
+
+std::uint64_t SdlPlatform::rootWindowId() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const std::uint64_t root = static_cast<std::uint64_t>(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return root;
 }
 
 }  // namespace veldmoor

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix/registry_file.h"
 #include "resources/embedded_resources.h"
 
 struct SDL_Window;
@@ -63,6 +64,8 @@ public:
 
     // The native (X11) id of the render window, 0 when there is none.
     std::uint64_t nativeWindowId();
+    // The X11 root window of the display, 0 when there is no display.
+    std::uint64_t rootWindowId();
 
 private:
     bool initVideo();
@@ -70,6 +73,7 @@ private:
 
     std::span<const EmbeddedResource> resources_;
     SdlPlatformOptions options_;
+    RegistryFile registry_;
     bool videoReady_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

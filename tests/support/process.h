@@ -12,7 +12,8 @@ namespace veldmoor::test {
 
 class Process {
 public:
-    // Starts program with the arguments; stdout and stderr go to files in the temp dir.
+    // Starts program with the arguments and the inherited environment, where each
+    // "NAME=value" of extraEnvironment replaces NAME; stdout and stderr go to temp files.
     Process(const std::string& program, const std::vector<std::string>& arguments,
             const std::vector<std::string>& extraEnvironment = {});
     ~Process();  // kills the process if it is still running

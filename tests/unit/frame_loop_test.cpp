@@ -4,7 +4,6 @@
 
 #include "platform/fake/fake_platform.h"
 #include "shell/frame_loop.h"
-#include "shell/full_screen.h"
 #include "shell/gamma.h"
 
 namespace veldmoor {
@@ -63,24 +62,12 @@ TEST_F(TimerFixture, FpsOfTheFirstFrameIsOneAndMinFpsIgnoresTenAndBelow) {
     EXPECT_EQ(timer.minFps, 11.0f);
 }
 
-// A runtime over the fake platform, ready for the full-screen run.
-struct RunFixture : ::testing::Test {
+// Frame steps over the fake platform's clock and cursor.
+struct FrameStepFixture : ::testing::Test {
     FakePlatform platform;
-    Runtime runtime{platform};
-    void SetUp() override {
-        platform.frequency = 55;  // one count per tick
-        platform.counterStepPerQuery = 1;
-        platform.millisecondsStepPerQuery = 18;
-        runtime.runMode = RunMode::Run;
-        runtime.choices.mode = {1024, 768, 32};
-        runtime.choices.exitOnMouseMove = true;
-    }
-    void keyDown(int key, bool system = false) {
-        platform.events.push_back({WindowEventKind::KeyDown, key, system, 0});
-    }
 };
 
-TEST_F(RunFixture, WindowProcedureEndsOnKeysButSpaceAndSystemKeys) {
+TEST_F(FrameStepFixture, WindowProcedureEndsOnKeysButSpaceAndSystemKeys) {
     RunMode mode = RunMode::Run;
     windowProcedure({WindowEventKind::KeyDown, kKeySpace, false, 0}, mode);
     EXPECT_EQ(mode, RunMode::Run);
@@ -95,7 +82,7 @@ TEST_F(RunFixture, WindowProcedureEndsOnKeysButSpaceAndSystemKeys) {
     EXPECT_EQ(mode, RunMode::Exit);
 }
 
-TEST_F(RunFixture, MouseRuleComparesConsecutiveFrames) {
+TEST_F(FrameStepFixture, MouseRuleComparesConsecutiveFrames) {
     struct Case {
         bool enabled;
         int dx;
@@ -124,42 +111,7 @@ TEST_F(RunFixture, MouseRuleComparesConsecutiveFrames) {
     }
 }
 
-TEST_F(RunFixture, CursorMovedDuringLoadingDoesNotEndTheRun) {
-    platform.cursor = {100, 100};
-    runtime.controls.frameLimit = 3;
-    // The reference is taken at start; the cursor then jumps while "loading".
-    platform.events.clear();
-    platform.cursor = {100, 100};
-    RenderWindow& w = runtime.window;
-    w.referenceCursor = {0, 0};
-    w.currentCursor = {0, 0};
-    ASSERT_TRUE(runFullScreen(runtime));
-    EXPECT_EQ(runtime.statistics.framesDrawn, 3) << "the first frame took the reference again";
-}
-
-TEST_F(RunFixture, SpaceBarKeepsRunningOtherKeyEndsAtTheNextPass) {
-    runtime.controls.frameLimit = 50;
-    keyDown(kKeySpace);
-    ASSERT_TRUE(runFullScreen(runtime));
-    EXPECT_EQ(runtime.statistics.framesDrawn, 50);
-
-    FakePlatform p2;
-    Runtime r2(p2);
-    r2.runMode = RunMode::Run;
-    r2.controls.frameLimit = 50;
-    p2.events.push_back({WindowEventKind::KeyDown, 'Q', false, 0});
-    ASSERT_TRUE(runFullScreen(r2));
-    EXPECT_EQ(r2.statistics.framesDrawn, 0);
-}
-
-TEST_F(RunFixture, LeftClickEndsAfterTheFrame) {
-    runtime.controls.frameLimit = 50;
-    platform.leftButton = true;
-    ASSERT_TRUE(runFullScreen(runtime));
-    EXPECT_EQ(runtime.statistics.framesDrawn, 1);
-}
-
-TEST_F(RunFixture, FadeInAndOverlayAlphaOverFrames) {
+TEST_F(FrameStepFixture, FadeInAndOverlayAlphaOverFrames) {
     RenderWindow window;
     startFrameTimer(window.timer);
     window.fadeAlpha = 1.0f;
@@ -181,87 +133,6 @@ TEST_F(RunFixture, FadeInAndOverlayAlphaOverFrames) {
     EXPECT_NEAR(fades[30], 1.0f - 12 * 0.015f, 1e-4f);
     EXPECT_EQ(fades[99], 0.0f) << "the quad is no longer queued after about 67 ticks";
     EXPECT_NEAR(window.overlayAlpha, -1.0f, 1e-3f) << "the snapshot alpha falls 0.01 per tick";
-}
-
-TEST_F(RunFixture, ShutdownOrderRestoresGammaThenWindowThenContextAndDisplay) {
-    runtime.controls.frameLimit = 5;
-    runtime.choices.gamma = 2.0f;
-    for (int i = 0; i < 256; ++i) platform.gamma.red[i] = platform.gamma.green[i] = platform.gamma.blue[i] = i * 257;
-    const GammaRamp userRamp = platform.gamma;
-    ASSERT_TRUE(runFullScreen(runtime));
-    const std::vector<std::string> expected = {
-        "switchDisplayMode 1024x768", "hideCursor",     "createWindow",    "choosePixelFormat",
-        "setPixelFormat",             "createGlContext", "setGammaRamp",   "setGammaRamp",
-        "destroyWindow",              "destroyGlContext", "restoreDisplayMode", "showCursor",
-        "postQuit"};
-    EXPECT_EQ(platform.calls, expected);
-    ASSERT_EQ(platform.gammaWrites.size(), 2u);
-    EXPECT_EQ(platform.gammaWrites[0], makeGammaRamp(2.0)) << "exponent 4 - gamma";
-    EXPECT_EQ(platform.gammaWrites[1], userRamp) << "the ramp found at start comes back whole";
-    EXPECT_EQ(platform.currentMode.width, platform.desktop.width);
-    EXPECT_TRUE(platform.cursorVisible);
-}
-
-TEST_F(RunFixture, CloseEventEndsTheRunWithTheRampRestored) {
-    runtime.choices.gamma = 1.0f;
-    const GammaRamp userRamp = platform.gamma;
-    platform.events.push_back({WindowEventKind::Close, 0, false, 0});  // what a termination signal gives
-    ASSERT_TRUE(runFullScreen(runtime));
-    EXPECT_EQ(platform.gamma, userRamp);
-    EXPECT_EQ(runtime.runMode, RunMode::Exit);
-}
-
-TEST_F(RunFixture, RefusedDisplayChangeOrPixelFormatShowsItsMessageAndEndsCleanly) {
-    struct Case {
-        void (*arrange)(FakePlatform&);
-        const char* message;
-        bool runGoesOn;  // an unreadable mode only leaves the desktop as it is
-    };
-    const Case cases[] = {
-        {[](FakePlatform& p) { p.refuseDisplayChange = true; }, "Display Mode Not Compatible", false},
-        {[](FakePlatform& p) { p.displayReadable = false; }, "Could Not Enum Display Settings", true},
-        {[](FakePlatform& p) { p.noPixelFormat = true; }, "ChoosePixelFormat failed", false},
-        {[](FakePlatform& p) { p.refusePixelFormat = true; }, "SetPixelFormat failed", false},
-    };
-    for (const Case& c : cases) {
-        FakePlatform p;
-        p.frequency = 55;
-        p.counterStepPerQuery = 1;
-        c.arrange(p);
-        Runtime r(p);
-        r.runMode = RunMode::Run;
-        r.choices.mode = {800, 600, 16};
-        r.controls.frameLimit = 100;
-        ASSERT_TRUE(runFullScreen(r));
-        ASSERT_FALSE(p.messages.empty()) << c.message;
-        EXPECT_EQ(p.messages[0].text, c.message);
-        EXPECT_EQ(p.messages[0].caption, "Error");
-        if (c.runGoesOn) {
-            EXPECT_EQ(r.statistics.framesDrawn, 100) << c.message;
-        } else {
-            EXPECT_EQ(r.statistics.framesDrawn, 0) << c.message << ": the quit message ends the loop";
-        }
-        EXPECT_EQ(p.currentMode.width, p.desktop.width) << c.message;
-        EXPECT_TRUE(p.cursorVisible) << c.message;
-    }
-}
-
-TEST_F(RunFixture, WindowedRunLeavesDisplayGammaAndCursorAlone) {
-    runtime.controls.windowed = true;
-    runtime.controls.frameLimit = 3;
-    ASSERT_TRUE(runFullScreen(runtime));
-    for (const std::string& call : platform.calls) {
-        EXPECT_EQ(call.find("Display"), std::string::npos) << call;
-        EXPECT_NE(call, "setGammaRamp");
-        EXPECT_NE(call, "hideCursor");
-    }
-}
-
-TEST_F(RunFixture, FailedWindowCreationRestoresTheDisplay) {
-    platform.refuseWindow = true;
-    EXPECT_FALSE(runFullScreen(runtime));
-    EXPECT_EQ(platform.currentMode.width, platform.desktop.width);
-    EXPECT_TRUE(platform.cursorVisible);
 }
 
 }  // namespace

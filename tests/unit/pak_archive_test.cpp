@@ -11,6 +11,7 @@
 
 #include "assets/crc32.h"
 #include "assets/pak_archive.h"
+#include "tests/unit/rar_test_bits.h"
 #include "tools/assets/rar_writer.h"
 
 namespace veldmoor {
@@ -248,6 +249,78 @@ TEST(PakArchive, LastOf150EntriesIsFound) {
     pak.bind(archive, {});
     EXPECT_EQ(textOf(pak.openFile("Textures/t149.tga")), std::to_string(149 * 149));
     EXPECT_EQ(textOf(pak.openFile("Textures/t0.tga")), "0");
+}
+
+// "abcabc..." of n bytes: 'a' 'b' 'c' then one match of n - 3 bytes at distance 3.
+Bytes abcStream(std::uint32_t matchLength) {
+    using namespace rar_test;
+    LzTables t({{'a', 2}, {'b', 2}, {'c', 2}, {297, 2}}, {{2, 1}});
+    Code main = t.main(), dist = t.dist();
+    BitWriter w;
+    writeTable(w, t.all, {}, false);
+    for (char c : std::string("abc")) main.put(w, c);
+    main.put(w, 297);  // slot 27: 224 + 3 + 5 extra bits
+    w.put(matchLength - 227, 5);
+    dist.put(w, 2);    // distance 3
+    return w.bytes;
+}
+
+TEST(PakArchive, CompressedEntriesDecodeAndPassTheirCrc) {
+    const Bytes stream = abcStream(250);  // 253 bytes
+    Bytes expected;
+    for (int i = 0; i < 253; ++i) expected.push_back(std::uint8_t("abc"[i % 3]));
+    struct Case {
+        const char* what;
+        RawBlock block;
+        bool found;
+    } cases[] = {
+        {"intact", {.name = "g", .data = stream, .unpackedSize = 253, .fileCrc = crc32(expected), .method = 0x33}, true},
+        {"method 0x31 is the same algorithm",
+         {.name = "g", .data = stream, .unpackedSize = 253, .fileCrc = crc32(expected), .method = 0x31}, true},
+        {"stream longer than the unpacked size",
+         {.name = "g", .data = stream, .unpackedSize = 200, .fileCrc = crc32(expected), .method = 0x33}, false},
+        {"stream cut short",
+         {.name = "g", .data = Bytes(stream.begin(), stream.end() - 3), .unpackedSize = 253,
+          .fileCrc = crc32(expected), .method = 0x33}, false},
+        {"wrong CRC", {.name = "g", .data = stream, .unpackedSize = 253, .fileCrc = ~crc32(expected), .method = 0x33}, false},
+    };
+    for (const Case& c : cases) {
+        Bytes glyphs = rawArchive({c.block});
+        PakArchive pak;
+        pak.bind({}, glyphs);
+        PakFile f = pak.openFile("G");
+        ASSERT_EQ(bool(f), c.found) << c.what;
+        if (c.found) {
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), f.bytes().begin(), f.bytes().end())) << c.what;
+        }
+    }
+}
+
+TEST(PakArchive, SolidEntriesCarryWindowAndTableChange) {
+    using namespace rar_test;
+    // Entry "one": "ab", then a table change right after its last byte.
+    LzTables first({{'a', 2}, {'b', 2}, {269, 1}});
+    LzTables second({{'c', 1}, {270, 1}}, {{2, 1}});
+    BitWriter one;
+    writeTable(one, first.all, {}, false);
+    first.main().put(one, 'a');
+    first.main().put(one, 'b');
+    first.main().put(one, 269);
+    writeTable(one, second.all, first.all, false);
+    // Entry "two" continues with the second table and the window "ab": 'c', then "abc".
+    BitWriter two;
+    second.main().put(two, 'c');
+    second.main().put(two, 270);  // length 3
+    second.dist().put(two, 2);     // distance 3
+    Bytes archive = rawArchive(
+        {{.name = "one", .data = one.bytes, .unpackedSize = 2, .fileCrc = crc32(bytesOf("ab")), .method = 0x33},
+         {.name = "two", .data = two.bytes, .flags = 0x8010, .unpackedSize = 4, .fileCrc = crc32(bytesOf("cabc")),
+          .method = 0x33}},
+        0x0008);
+    PakArchive pak;
+    pak.bind(archive, {});
+    EXPECT_EQ(textOf(pak.openFile("one")), "ab");
+    EXPECT_EQ(textOf(pak.openFile("two")), "cabc");
 }
 
 }  // namespace
