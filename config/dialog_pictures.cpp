@@ -40,18 +40,12 @@ DialogPicture placeholderPicture(int width, int height) {
     return picture;
 }
 
-DialogPicture dialogPicture(Platform& platform, int number) {
-    int width = 64;
-    int height = 64;
-    for (const BitmapSize& s : kSizes)
-        if (s.number == number) width = s.width, height = s.height;
-    const auto bytes = platform.findResource("Bitmap", number);
-    if (bytes.empty()) return placeholderPicture(width, height);
+std::optional<DialogPicture> decodeDialogBitmap(std::span<const std::uint8_t> bytes) {
     std::string error;
     const auto image = decodeBmp(bytes, &error);
     if (!image || image->components != 3 || image->width <= 0 || image->height <= 0) {
-        std::fprintf(stderr, "veldmoor3d: dialogs: bitmap %d not decoded (%s)\n", number, error.c_str());
-        return placeholderPicture(width, height);
+        std::fprintf(stderr, "veldmoor3d: dialogs: bitmap not decoded (%s)\n", error.c_str());
+        return std::nullopt;
     }
     DialogPicture picture{image->width, image->height, image->pixels};
     if (!storedTopDown(bytes)) {
@@ -60,6 +54,17 @@ DialogPicture dialogPicture(Platform& platform, int number) {
             std::memcpy(&picture.rgb[y * row], &image->pixels[(image->height - 1 - y) * row], row);
     }
     return picture;
+}
+
+DialogPicture dialogPicture(Platform& platform, int number) {
+    int width = 64;
+    int height = 64;
+    for (const BitmapSize& s : kSizes)
+        if (s.number == number) width = s.width, height = s.height;
+    const auto bytes = platform.findResource("Bitmap", number);
+    if (bytes.empty()) return placeholderPicture(width, height);
+    if (auto picture = decodeDialogBitmap(bytes)) return *std::move(picture);
+    return placeholderPicture(width, height);
 }
 
 }  // namespace veldmoor

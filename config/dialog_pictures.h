@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/picture_rows.h"
@@ -25,6 +27,10 @@ struct DialogPicture {
 // The bitmap resource `number` decoded, or the placeholder when it is missing or cannot
 // be decoded (then with one warning line on stderr for an undecodable one).
 DialogPicture dialogPicture(Platform& platform, int number);
+
+// A BMP file decoded top row first; nullopt (and one warning line on stderr) when it
+// cannot be decoded.
+std::optional<DialogPicture> decodeDialogBitmap(std::span<const std::uint8_t> bytes);
 
 // A visibly generated stand-in: a blue-green gradient with a light frame.
 DialogPicture placeholderPicture(int width, int height);
