@@ -12,13 +12,7 @@
 namespace veldmoor {
 namespace {
 
-PakFile copyOf(const std::vector<std::uint8_t>& bytes) {
-    PakFile file;
-    file.data.reset(static_cast<std::uint8_t*>(std::malloc(bytes.size())));
-    std::memcpy(file.data.get(), bytes.data(), bytes.size());
-    file.size = static_cast<std::uint32_t>(bytes.size());
-    return file;
-}
+PakFile copyOf(const std::vector<std::uint8_t>& bytes) { return test::pakFileOf(bytes); }
 
 TEST(AnimatedModelGl, DrawsTheSkinnedCornersWhereThePlacementPutsThem) {
     test::GlTestContext gl(64, 64);

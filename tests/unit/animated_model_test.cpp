@@ -56,13 +56,8 @@ struct Files {
     std::vector<std::string> textures;
     ModelFileSource source() {
         return [this](std::string_view path) {
-            PakFile file;
             const auto found = files.find(std::string(path));
-            if (found == files.end()) return file;
-            file.data.reset(static_cast<std::uint8_t*>(std::malloc(found->second.size() + 1)));
-            std::memcpy(file.data.get(), found->second.data(), found->second.size());
-            file.size = static_cast<std::uint32_t>(found->second.size());
-            return file;
+            return found == files.end() ? PakFile{} : test::pakFileOf(found->second);
         };
     }
     TextureSource textureSource() {
