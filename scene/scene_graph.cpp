@@ -31,20 +31,33 @@ void linkScene(SceneFile& scene, bool occlusionQueries) {
             if (portal->roomName == parent->name) parent->portals.push_back(portal.get());
             if (portal->targetName == parent->name) portal->targetRoom = parent.get();
         }
-        for (auto& node : scene.nodes) {
-            if (node->type != 1 && node->parentName == parent->name) parent->childNodes.push_back(node.get());
+        for (std::size_t n = 0; n < scene.nodes.size(); ++n) {
+            const MarkerNode& node = *scene.nodes[n];
+            if (node.type != 1 && node.parentName == parent->name) {
+                parent->childNodes.push_back(static_cast<std::int32_t>(n));
+            }
         }
     }
     scene.rooms.clear();
     scene.others.clear();
-    for (auto& object : objects) {
+    scene.frameObjects.clear();
+    scene.frameNodes.clear();
+    scene.keyframedObjects.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        SceneObject* object = objects[i].get();
+        object->objectIndex = static_cast<std::int32_t>(i);
+        object->visible = false;
+        object->unprocessed = true;
+        object->inFrame = false;
+        if (object->hasKeys) scene.keyframedObjects.push_back(object);
         if (object->isRoom) {
-            scene.rooms.push_back(object.get());
+            scene.rooms.push_back(object);
         } else {
             if (occlusionQueries) glGenQueriesARB(1, &object->queryId);
-            scene.others.push_back(object.get());
+            scene.others.push_back(object);
         }
     }
+    scene.roomIndex.build(scene.rooms);
     if (occlusionQueries) {
         for (auto& portal : scene.portals) glGenQueriesARB(1, &portal->queryId);
     }
@@ -90,10 +103,15 @@ void finishLoading(SceneFile& scene, bool occlusionQueries, bool vertexBuffers, 
 }
 
 void beginFrame(SceneFile& scene) {
-    for (auto& object : scene.objects) {
+    // Every object the last frame did not touch is already unprocessed and hidden.
+    for (SceneObject* object : scene.frameObjects) {
         object->unprocessed = true;
         object->visible = false;
+        object->inFrame = false;
     }
+    scene.frameObjects.clear();
+    for (std::int32_t index : scene.frameNodes) scene.nodes[static_cast<std::size_t>(index)]->visible = 0;
+    scene.frameNodes.clear();
 }
 
 void updateKeyframes(SceneObject& object, float delta) {
