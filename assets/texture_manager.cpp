@@ -24,10 +24,6 @@ constexpr int kFromArchive = -1;
 
 }  // namespace
 
-TextureManager::TextureManager(const PakArchive& archive, Platform& platform, EarlyExit earlyExit)
-    : TextureManager([&archive](std::string_view path) { return archive.openFile(path); }, platform,
-                     std::move(earlyExit)) {}
-
 TextureManager::TextureManager(FileSource files, Platform& platform, EarlyExit earlyExit)
     : files_(std::move(files)), platform_(platform), earlyExit_(std::move(earlyExit)) {}
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "assets/image.h"
 #include "assets/pak_archive.h"
@@ -29,7 +30,9 @@ public:
     using EarlyExit = std::function<void(int exitCode)>;
 
     // Reads files through archive.openFile; the archive must outlive the manager.
-    TextureManager(const PakArchive& archive, Platform& platform, EarlyExit earlyExit);
+    TextureManager(const PakArchive& archive, Platform& platform, EarlyExit earlyExit)
+        : TextureManager([&archive](std::string_view path) { return archive.openFile(path); }, platform,
+                         std::move(earlyExit)) {}
     TextureManager(FileSource files, Platform& platform, EarlyExit earlyExit);
 
     // The texture of path: the cached name when there is a non-zero one, else loads it.

@@ -40,6 +40,8 @@ public:
     // what follows the last '\' or '/'. A count below 0 or above maxStringLength marks
     // the reader failed. Empty on a failed read.
     std::string readString();
+    // Moves past n bytes without reading them (fails like a read when they are not there).
+    void skip(std::int64_t n);
 
     // Whether count records of recordSize bytes still fit in the file (false once
     // failed); readers check stored counts with it before allocating.

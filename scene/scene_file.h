@@ -20,7 +20,7 @@
 namespace veldmoor {
 
 struct ModelInstance;
-struct AnimatedModel;
+class AnimatedModel;
 
 // Owned model instances. The deleter is bound where the instance is made, so this
 // header needs no model headers.

@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include "models/animated_model.h"
 #include "models/model_instance.h"
 #include "models/model_manager.h"
 #include "scene/render_passes.h"
@@ -18,6 +19,17 @@ OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& m
     return instance;
 }
 
+OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
+                                     const std::string& modelName, const Quat& rotation) {
+    OwnedAnimatedModel model(new AnimatedModel, [](AnimatedModel* p) { delete p; });
+    // Each node gets a model of its own; the rotation is placed before loading because
+    // the bind pose is computed relative to it.
+    model->worldMatrix.fromQuat(rotation);
+    model->load(modelName, files, textures);
+    model->startPlayback();
+    return model;
+}
+
 void drawStaticInstance(SceneObject& object, SceneFile& scene, FrameState& frame, SceneFrameContext& context) {
     if (!object.modelInstance) return;
     ModelInstance& instance = *object.modelInstance;
@@ -32,6 +44,13 @@ void drawAnimatedInstance(SceneObject& object, SceneFile& scene, FrameState& fra
     // The animated model draws from client memory: release the pool's buffer once per pass.
     if (!scene.bufferReleased && scene.useVertexBuffers) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
     scene.bufferReleased = true;
+    if (!object.animatedModel) return;
+    AnimatedModel& model = *object.animatedModel;
+    model.worldMatrix[3] = object.center.x;
+    model.worldMatrix[7] = object.center.y;
+    model.worldMatrix[11] = object.center.z;
+    model.advance(frame.delta);
+    model.draw();
 }
 
 }  // namespace veldmoor

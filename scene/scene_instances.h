@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "models/static_model.h"
 #include "scene/scene_file.h"
 
 namespace veldmoor {
@@ -15,5 +16,10 @@ class ModelManager;
 // when the model cannot be had); size receives the model's size.
 OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& modelName, const Quat& rotation,
                                       Vec3& size);
+
+// An animated model of modelName, its placement turned by rotation, loaded through
+// files and textures and playing.
+OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
+                                     const std::string& modelName, const Quat& rotation);
 
 }  // namespace veldmoor

@@ -26,6 +26,13 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     services.makeStaticInstance = [&context](const std::string& name, const Quat& rotation, Vec3& size) {
         return makeStaticInstance(context.models, name, rotation, size);
     };
+    const ModelFileSource files = [&context](std::string_view file) { return context.archive.openFile(file); };
+    const TextureSource textures = [&context](const std::string& texture) {
+        return context.textures.getTexture(texture, -1);
+    };
+    services.makeAnimatedModel = [&files, &textures](const std::string& name, const Quat& rotation) {
+        return makeAnimatedModel(files, textures, name, rotation);
+    };
     services.messageBox = [&platform](std::string_view text, std::string_view caption) {
         platform.messageBox(text, caption);
     };

@@ -45,6 +45,8 @@ test::SceneSpec hallWithDesk() {
     // Turned half way round Y: the camera looks along +z.
     spec.cameras.push_back(test::CameraSpec{{{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}}, {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}, {0, 1, 0, 0}}, {}});
     spec.nodes.push_back(test::NodeSpec{"instance desk 01", "hall", 3, 0, {{0, 0, 50}}, {}});
+    // Its files are missing: an empty model that draws nothing but still takes its turn.
+    spec.nodes.push_back(test::NodeSpec{"animmodel livingplant 01", "hall", 4, 0, {{0, 0, 60}}, {}});
     spec.lights.push_back(test::LightSpec{{0, 0, 90}, {1, 1, 1}, 1, 1, 1, 0, {"instance desk 01"}});
     return spec;
 }
@@ -92,8 +94,9 @@ TEST(SceneLoad, LoadsFromTheArchiveAndDrawsRoomAndInstance) {
     EXPECT_TRUE(runtime.platform.messages.empty());
     EXPECT_EQ(runtime.platform.cursor.x, 400);
     EXPECT_EQ(runtime.platform.cursor.y, 300);
-    ASSERT_EQ(runtime.scene.objects.size(), 2u);
+    ASSERT_EQ(runtime.scene.objects.size(), 3u);
     ASSERT_TRUE(runtime.scene.objects[1]->modelInstance);
+    ASSERT_TRUE(runtime.scene.objects[2]->animatedModel);
     EXPECT_EQ(runtime.scene.objects[1]->lights.size(), 1u);
     EXPECT_EQ(runtime.scene.useVertexBuffers, GLEW_ARB_vertex_buffer_object != 0);
 
@@ -108,8 +111,11 @@ TEST(SceneLoad, LoadsFromTheArchiveAndDrawsRoomAndInstance) {
         beginFrame(runtime.scene);
         renderScene(runtime.scene, frame, context);
     }
-    EXPECT_EQ(runtime.scene.visibleObjects.size(), 2u);
-    EXPECT_EQ(runtime.scene.counters.objectsDrawn, 2);
+    EXPECT_EQ(runtime.scene.visibleObjects.size(), 3u);
+    EXPECT_EQ(runtime.scene.counters.objectsDrawn, 3);
+    GLint boundBuffer = -1;
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundBuffer);
+    EXPECT_EQ(boundBuffer, 0);
     const std::uint32_t wall = runtime.gl.pixel(3, 3);
     EXPECT_EQ(wall >> 8, 0xff0000u) << std::hex << wall;
     const std::uint32_t desk = runtime.gl.pixel(32, 32);

@@ -2,91 +2,66 @@
 // count and the CRC-32 of the decoded pixels exactly as the decoder delivered them.
 #include "tools/assets/inspect_image.h"
 
-#include <array>
 #include <cctype>
-#include <cstdio>
 #include <optional>
 
 #include "assets/bmp.h"
+#include "assets/crc32.h"
 #include "assets/jpeg.h"
 #include "assets/targa.h"
 
 namespace veldmoor {
 
-namespace {
-
-std::uint32_t crc32Of(std::span<const std::uint8_t> bytes) {
-    static constexpr auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const std::uint8_t b : bytes) crc = table[(crc ^ b) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
-
-std::string lowerExtension(const std::string& fileName) {
+std::string imageFormat(std::string_view fileName) {
     const auto dot = fileName.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = fileName.substr(dot + 1);
+    if (dot == std::string_view::npos) return {};
+    std::string ext(fileName.substr(dot + 1));
     for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    if (ext == "tga") return "tga";
+    if (ext == "jpg" || ext == "jpeg") return "jpeg";
+    if (ext == "bmp") return "bmp";
+    return {};
 }
 
-}  // namespace
+void inspectImage(JsonWriter& json, std::string_view format, std::span<const std::uint8_t> bytes) {
+    std::string error;
+    std::optional<Image> image;
+    if (format == "tga")
+        image = decodeTarga(bytes, &error);
+    else if (format == "jpeg")
+        image = decodeJpeg(bytes, &error);
+    else if (format == "bmp")
+        image = decodeBmp(bytes, &error);
+    else
+        error = "not a picture format";
+
+    json.key("complete").boolean(image.has_value());
+    if (image)
+        json.key("error").null();
+    else
+        json.key("error").string(error);
+    if (image) {
+        json.key("width").integer(image->width);
+        json.key("height").integer(image->height);
+        json.key("components").integer(image->components);
+        json.key("pixelsCrc32").string(hex8(crc32(image->pixels)));
+    } else {
+        for (const char* name : {"width", "height", "components", "pixelsCrc32"}) json.key(name).null();
+    }
+}
 
 std::string inspectImageJson(const std::string& fileName, std::span<const std::uint8_t> bytes) {
-    const std::string ext = lowerExtension(fileName);
-    std::string format;
-    std::optional<Image> image;
-    std::string error;
-    if (ext == "tga") {
-        format = "tga";
-        image = decodeTarga(bytes, &error);
-    } else if (ext == "jpg" || ext == "jpeg") {
-        format = "jpeg";
-        image = decodeJpeg(bytes, &error);
-    } else if (ext == "bmp") {
-        format = "bmp";
-        image = decodeBmp(bytes, &error);
-    } else {
-        error = "not a picture file name";
-    }
-
-    std::string json = "{\"file\":" + jsonString(fileName);
-    json += ",\"format\":" + (format.empty() ? std::string("null") : jsonString(format));
-    json += image ? ",\"complete\":true,\"error\":null" : ",\"complete\":false,\"error\":" + jsonString(error);
-    if (image) {
-        char crc[9];
-        std::snprintf(crc, sizeof crc, "%08x", crc32Of(image->pixels));
-        json += ",\"width\":" + std::to_string(image->width) + ",\"height\":" + std::to_string(image->height) +
-                ",\"components\":" + std::to_string(image->components) + ",\"pixelsCrc32\":\"" + crc + "\"";
-    } else {
-        json += ",\"width\":null,\"height\":null,\"components\":null,\"pixelsCrc32\":null";
-    }
-    return json + "}";
+    const std::string format = imageFormat(fileName);
+    JsonWriter json;
+    json.beginObject();
+    json.key("file").string(fileName);
+    if (format.empty())
+        json.key("format").null();
+    else
+        json.key("format").string(format);
+    inspectImage(json, format, bytes);
+    json.endObject();
+    return json.text();
 }
 
 }  // namespace veldmoor
