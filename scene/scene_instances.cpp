@@ -5,7 +5,6 @@
 #include "models/animated_model.h"
 #include "models/model_instance.h"
 #include "models/model_manager.h"
-#include "scene/render_passes.h"
 #include "scene/scene_props.h"
 
 namespace veldmoor {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "models/static_model.h"
+#include "scene/frame_state.h"
 #include "scene/scene_file.h"
+#include "scene/scene_frame.h"
 
 namespace veldmoor {
 
@@ -21,5 +23,13 @@ OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& m
 // files and textures and playing.
 OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
                                      const std::string& modelName, const Quat& rotation);
+
+// The instance hooks of drawVisibleObjects. A static instance is placed at the
+// object's centre, posed when it is the orrery or the clock, updated (handing its
+// visible emitter markers to the frame's emit) and drawn.
+void drawStaticInstance(SceneObject& object, SceneFile& scene, FrameState& frame, SceneFrameContext& context);
+// An animated instance is placed at the object's centre, advanced by delta and drawn;
+// the first of a pass releases the pool's buffer binding (it draws from memory).
+void drawAnimatedInstance(SceneObject& object, SceneFile& scene, FrameState& frame);
 
 }  // namespace veldmoor
