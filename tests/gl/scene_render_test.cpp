@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/fake/fake_platform.h"
 #include "scene/render_passes.h"
 #include "scene/scene_graph.h"
+#include "scene/view_matrices.h"
 #include "scene/visibility.h"
 #include "tests/support/gl_test_context.h"
 
@@ -92,6 +94,44 @@ struct Stage {
         return gl.pixel(32, 32);
     }
 };
+
+TEST(SceneViewMatrices, MatchWhatGluBuilds) {
+    test::GlTestContext gl(16, 16);
+    VELDMOOR_REQUIRE_GL(gl);
+    struct Case {
+        float fovY, aspect;
+        Vec3 eye, centre, up;
+    };
+    const Case cases[] = {
+        {60.0f, 1.33f, {0, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {30.0f, 1.333f, {120, -40, 75}, {120.6f, -39.2f, 75}, {0.1f, 0.2f, 0.97f}},
+        {85.9f, 1.33f, {-3000, 2000, 10}, {-3001, 2000.5f, 9.5f}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        Mat4 glProjection, glModelview;
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPerspective(c.fovY, c.aspect, 0.5, 16000.0);
+        glGetFloatv(GL_PROJECTION_MATRIX, glProjection.data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        gluLookAt(c.eye.x, c.eye.y, c.eye.z, c.centre.x, c.centre.y, c.centre.z, c.up.x, c.up.y, c.up.z);
+        glGetFloatv(GL_MODELVIEW_MATRIX, glModelview.data());
+        const Mat4 projection = perspectiveMatrix(c.fovY, c.aspect, 0.5f, 16000.0f);
+        const Mat4 modelview = lookAtMatrix(c.eye, c.centre, c.up);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(projection[i], glProjection[i], 1e-5f * std::max(1.0f, std::abs(glProjection[i]))) << i;
+            EXPECT_NEAR(modelview[i], glModelview[i], 1e-3f * std::max(1.0f, std::abs(glModelview[i]))) << i;
+        }
+        Frustum fromGl;
+        fromGl.extractFromGl();
+        const Frustum ours = frustumFromMatrices(projection, modelview);
+        for (int p = 0; p < 6; ++p) {
+            EXPECT_NEAR(ours.planes[p].a, fromGl.planes[p].a, 1e-4f) << p;
+            EXPECT_NEAR(ours.planes[p].d, fromGl.planes[p].d, 1e-2f * std::max(1.0f, std::abs(fromGl.planes[p].d))) << p;
+        }
+    }
+}
 
 bool enabled(GLenum capability) { return glIsEnabled(capability) == GL_TRUE; }
 
