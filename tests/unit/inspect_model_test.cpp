@@ -54,8 +54,8 @@ TEST(InspectModel, FormatsByNameAndRejectedFiles) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "veldmoor3d: models: \"desk .BSM\" truncated at byte 0\n"
               "veldmoor3d: models: \"empty.BSA\" truncated at byte 0\n");
-    EXPECT_FALSE(isModelFileName("desk.tga"));
-    EXPECT_TRUE(isModelFileName("DESK.BSM"));
+    EXPECT_EQ(modelFormat("desk.tga"), "");
+    EXPECT_EQ(modelFormat("DESK.BSM"), "bsm");
 }
 
 }  // namespace
