@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scene_bytes.h"
+#include "tools/assets/inspect.h"
 #include "tools/assets/inspect_scene.h"
 
 namespace veldmoor {
@@ -43,6 +44,15 @@ TEST(SceneInspect, DescribesMeshesGroupsPortalsCamerasNodesAndLights) {
               R"({"name":"emit fire","parent":"hall","type":2,"keys":1,"keyParam":0,"model":null}],)"
               R"("lights":[{"position":[1,2,3],"colour":[0.5,0.25,1],"reach":4,"intensity":2,"range":5000,)"
               R"("names":["instance firepillar  03"]}]})");
+}
+
+TEST(SceneInspect, TheToolFramesSceneFilesByTheirName) {
+    EXPECT_EQ(inspectFormat("Models/TEST.BSS"), "bss");
+    test::SceneSpec spec;
+    spec.cameras.push_back(test::CameraSpec{{{0, 0, 0}}, {}, {}});
+    const auto json = inspectFile("test.bss", test::sceneBytes(spec));
+    ASSERT_TRUE(json.has_value());
+    EXPECT_EQ(json->rfind(R"({"file":"test.bss","format":"bss","complete":true,"error":null,"meshes":[])", 0), 0u) << *json;
 }
 
 TEST(SceneInspect, ARefusedFileReportsTheReadersError) {
