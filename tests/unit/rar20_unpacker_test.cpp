@@ -1,0 +1,227 @@
+// RAR 2.0 decoding of bitstreams written here bit by bit from the format's tables
+// (table headers, level code, symbol alphabets, length and distance slots), so the
+// decoder is checked apart from our encoder; and corrupt streams that must end safely.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "assets/rar20_unpacker.h"
+#include "tests/unit/rar_test_bits.h"
+
+namespace veldmoor {
+namespace {
+
+using namespace rar_test;
+
+Bytes unpackAll(const Bytes& packed, std::uint32_t size) {
+    RarUnpacker unpacker;
+    EXPECT_TRUE(unpacker.allocate());
+    Bytes out(size);
+    RarSink sink{out.data(), size, 0};
+    unpacker.unpack(packed, size, false, sink);
+    out.resize(sink.written);
+    return out;
+}
+
+std::string text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+TEST(Rar20Unpacker, LiteralThenOverlappingMatch) {
+    // Table written with explicit zero runs; level code: 0, 1, 17, 18 with 2 bits each.
+    BitWriter w;
+    w.put(0, 2);  // LZ block, previous lengths forgotten
+    for (int s = 0; s < 19; ++s) w.put(s == 0 || s == 1 || s == 17 || s == 18 ? 2 : 0, 4);
+    auto zeros = [&](int n) {  // symbol 18 (code 11): 11 + 7 bits zeros
+        while (n >= 11) {
+            int run = std::min(n, 138);
+            w.put(0b11, 2);
+            w.put(std::uint32_t(run - 11), 7);
+            n -= run;
+        }
+        if (n >= 3) {  // symbol 17 (code 10): 3 + 3 bits zeros
+            w.put(0b10, 2);
+            w.put(std::uint32_t(n - 3), 3);
+            n = 0;
+        }
+        for (; n > 0; --n) w.put(0b00, 2);
+    };
+    zeros(0x61);
+    w.put(0b01, 2);  // 'a': length 1
+    zeros(272 - 0x62);
+    w.put(0b01, 2);  // 272 (length slot 2, 5 bytes): length 1
+    zeros(kMain - 273);
+    w.put(0b01, 2);  // distance slot 0: length 1
+    zeros(kTable - kMain - 1);
+    w.put(0, 1);  // 'a'
+    w.put(1, 1);  // 272: length 2 + 3
+    w.put(0, 1);  // distance slot 0: distance 1
+    EXPECT_EQ(text(unpackAll(w.bytes, 6)), "aaaaaa");
+}
+
+TEST(Rar20Unpacker, Symbol256RepeatsLastMatchAndRecordsItsDistance) {
+    LzTables t({{'a', 4}, {'b', 4}, {'c', 4}, {'d', 4}, {'x', 4}, {'y', 4}, {256, 4}, {258, 4}, {261, 4}, {271, 4}},
+               {{3, 1}}, {{1, 1}});
+    Code main = t.main(), dist = t.dist(), rep = t.repLen();
+    BitWriter w;
+    writeTable(w, t.all, {}, false);
+    for (char c : std::string("abcd")) main.put(w, c);
+    main.put(w, 271);  // length 1 + 3
+    dist.put(w, 3);    // distance 4: "abcd"
+    main.put(w, 'x');
+    main.put(w, 261);  // length 2, distance 0 + 1 + 2 extra bits
+    w.put(0, 2);       // "xx"
+    main.put(w, 256);  // again: "xx", distance 1 entered as the latest distance
+    main.put(w, 'y');
+    main.put(w, 258);  // second latest distance: the one symbol 256 entered
+    rep.put(w, 1);     // length 1 + 2: "yyy"
+    EXPECT_EQ(text(unpackAll(w.bytes, 17)), "abcdabcdxxxxxyyyy");
+}
+
+TEST(Rar20Unpacker, TableHeaderBit14ForgetsOrAddsToPreviousLengths) {
+    const LzTables first({{'A', 1}, {269, 1}});
+    struct Case {
+        const char* what;
+        bool keep;
+        LzTables second;  // the lengths that follow from the deltas written
+    } cases[] = {
+        {"bit 14 clear", false, LzTables({{'B', 1}, {'C', 1}})},
+        // A: 1 + 15 = 0 (mod 16), B and C: 0 + 2, 269: 1 + 0.
+        {"bit 14 set", true, LzTables({{'B', 2}, {'C', 2}, {269, 1}})},
+    };
+    for (const Case& c : cases) {
+        BitWriter w;
+        writeTable(w, first.all, {}, false);
+        Code main1 = first.main();
+        main1.put(w, 'A');
+        main1.put(w, 269);
+        writeTable(w, c.second.all, first.all, c.keep);
+        Code main2 = c.second.main();
+        main2.put(w, 'B');
+        main2.put(w, 'C');
+        EXPECT_EQ(text(unpackAll(w.bytes, 3)), "ABC") << c.what;
+    }
+}
+
+TEST(Rar20Unpacker, LongDistancesGetExtraLength) {
+    // 256 literals of 9 bits and two 2-bit symbols make a complete main code.
+    std::vector<std::pair<int, int>> mainLengths;
+    LzTables t({{257, 2}, {270, 2}}, {{15, 2}, {16, 2}, {25, 2}, {35, 2}}, {{0, 1}});
+    for (int s = 0; s < 256; ++s) t.all[s] = 9;
+    Code main = t.main(), dist = t.dist(), rep = t.repLen();
+    BitWriter w;
+    writeTable(w, t.all, {}, false);
+    Bytes expected;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 0x40000 + 64; ++i) {
+        std::uint8_t b = std::uint8_t(rng());
+        main.put(w, b);
+        expected.push_back(b);
+    }
+    auto copy = [&](std::uint32_t length, std::uint32_t distance) {
+        for (std::uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
+    };
+    struct Step {
+        int symbol;             // 270 (slot 0, length 3) or 257 (latest distance, rep slot 0, length 2)
+        std::uint32_t distance; // for 270
+        std::uint32_t length;   // bytes copied, extra lengths included
+    } steps[] = {
+        {270, 0x1FFF, 3},  {270, 0x2000, 4}, {270, 0x3FFFF, 4}, {270, 0x40000, 5},
+        {257, 0x40000, 5}, {270, 0x100, 3},  {257, 0x100, 2},   {270, 0x101, 3},
+        {257, 0x101, 3},   {270, 0x2000, 4}, {257, 0x2000, 4},
+    };
+    for (const Step& s : steps) {
+        main.put(w, s.symbol);
+        if (s.symbol == 270)
+            putDistance(w, dist, s.distance);
+        else
+            rep.put(w, 0);
+        copy(s.length, s.distance);
+    }
+    Bytes out = unpackAll(w.bytes, std::uint32_t(expected.size()));
+    ASSERT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
+}
+
+TEST(Rar20Unpacker, AudioBlocksPredictPerChannelAndSwitchBackToLz) {
+    // Two channels with zero weights: each byte is the channel's previous byte minus δ.
+    std::vector<std::uint8_t> audio(2 * 257, 0);
+    for (int c = 0; c < 2; ++c) {
+        audio[257 * c + 0xFF] = 2;   // δ = -1
+        audio[257 * c + 0xFE] = 2;   // δ = -2
+        audio[257 * c + 0x01] = 2;   // δ = +1
+        audio[257 * c + 256] = 2;    // new table
+    }
+    Code ch0({audio.begin(), audio.begin() + 257}), ch1({audio.begin() + 257, audio.end()});
+    BitWriter w;
+    writeTable(w, audio, {}, false, true, 2);
+    const int deltas[] = {0xFF, 0xFE, 0xFF, 0xFE, 0x01, 0xFF};  // channels 0, 1, 0, 1, 0, 1
+    for (int i = 0; i < 6; ++i) (i % 2 ? ch1 : ch0).put(w, deltas[i]);
+    ch0.put(w, 256);  // the next byte belongs to channel 0: its table switches to LZ
+    LzTables lz({{'Z', 1}, {'Q', 1}});
+    writeTable(w, lz.all, audio, false);
+    lz.main().put(w, 'Z');
+    const Bytes expected = {1, 2, 2, 4, 1, 5, 'Z'};
+    EXPECT_EQ(unpackAll(w.bytes, 7), expected);
+}
+
+TEST(Rar20Unpacker, OutputStopsAtUnpackedSize) {
+    LzTables t({{'a', 1}, {297, 1}}, {{0, 1}});
+    Code main = t.main(), dist = t.dist();
+    BitWriter w;
+    writeTable(w, t.all, {}, false);
+    main.put(w, 'a');
+    for (int i = 0; i < 20; ++i) {
+        main.put(w, 297);  // slot 27: 224 + 3 + 5 extra bits
+        w.put(31, 5);
+        dist.put(w, 0);
+    }
+    for (std::uint32_t size : {1u, 100u, 5000u}) {
+        RarUnpacker unpacker;
+        ASSERT_TRUE(unpacker.allocate());
+        Bytes out(size + 16, 0xEE);
+        RarSink sink{out.data(), size, 0};
+        EXPECT_EQ(unpacker.unpack(w.bytes, size, false, sink), size);
+        EXPECT_EQ(std::count(out.begin(), out.begin() + size, 'a'), std::ptrdiff_t(size));
+        EXPECT_EQ(out[size], 0xEE) << "wrote past the unpacked size";
+    }
+}
+
+TEST(Rar20Unpacker, CorruptStreamsEndWithoutOverrun) {
+    // A valid stream cut short, and random bytes, decoded into sizes larger than they hold.
+    LzTables t({{'a', 2}, {'b', 2}, {270, 2}, {269, 2}}, {{0, 1}, {10, 1}});
+    Code main = t.main(), dist = t.dist();
+    BitWriter w;
+    writeTable(w, t.all, {}, false);
+    for (int i = 0; i < 400; ++i) {
+        main.put(w, i % 3 ? 'a' : 'b');
+        if (i % 5 == 0) {
+            main.put(w, 270);
+            dist.put(w, i % 2 ? 10 : 0);  // distance 1, or 33 + 4 extra bits
+            if (i % 2) w.put(5, 4);
+        }
+    }
+    std::vector<Bytes> inputs;
+    for (std::size_t cut = 0; cut <= w.bytes.size(); cut += 7) inputs.emplace_back(w.bytes.begin(), w.bytes.begin() + std::ptrdiff_t(cut));
+    std::mt19937 rng(11);
+    for (int i = 0; i < 200; ++i) {
+        Bytes noise(rng() % 3000);
+        for (auto& b : noise) b = std::uint8_t(rng());
+        inputs.push_back(noise);
+    }
+    RarUnpacker unpacker;
+    ASSERT_TRUE(unpacker.allocate());
+    for (const Bytes& in : inputs) {
+        const std::uint32_t size = 3000;
+        Bytes out(size);
+        RarSink sink{out.data(), size, 0};
+        EXPECT_LE(unpacker.unpack(in, size, false, sink), size);
+        // Continuing a solid window over garbage must end safely too.
+        RarSink discard{nullptr, size, 0};
+        EXPECT_LE(unpacker.unpack(in, size, true, discard), size);
+    }
+}
+
+}  // namespace
+}  // namespace veldmoor

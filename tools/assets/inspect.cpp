@@ -1,0 +1,34 @@
+// Chooses the reader for inspect by the file's name and frames its JSON object.
+#include "tools/assets/inspect.h"
+
+#include <cctype>
+
+namespace veldmoor {
+namespace {
+
+bool endsWith(const std::string& lower, std::string_view suffix) {
+    return lower.size() >= suffix.size() && lower.compare(lower.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+}  // namespace
+
+std::string inspectFormat(std::string_view fileName) {
+    std::string lower(fileName);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (endsWith(lower, ".rar")) return "rar";
+    return {};
+}
+
+std::optional<std::string> inspectFile(std::string_view fileName, std::span<const std::uint8_t> bytes) {
+    std::string format = inspectFormat(fileName);
+    if (format.empty()) return std::nullopt;
+    JsonWriter json;
+    json.beginObject();
+    json.key("file").string(fileName);
+    json.key("format").string(format);
+    if (format == "rar") inspectRar(json, bytes);
+    json.endObject();
+    return json.text();
+}
+
+}  // namespace veldmoor
