@@ -237,6 +237,25 @@ NamedModel armchair() {
     return out;
 }
 
+// A free-standing bookcase; the books face -y.
+NamedModel bookshelf() {
+    NamedModel out{"bookshelf", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_darkwood.tga");
+    box(hull, {-100, -25, 0}, {100, 25, 8});
+    box(hull, {-100, -25, 212}, {100, 25, 220});
+    box(hull, {-100, -25, 8}, {-94, 25, 212});
+    box(hull, {94, -25, 8}, {100, 25, 212});
+    box(hull, {-94, 20, 8}, {94, 25, 212});
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord books = mesh("Books", "Hull", "tex_books.tga", {0, 0, 0});
+    quad(books, {-94, -20, 8}, {94, -20, 8}, {94, -20, 212}, {-94, -20, 212}, 204);
+    // the books texture has its shelves at the bottom of each half: v runs downwards
+    for (Float3& uv : books.uvs) uv.y = 1 - uv.y;
+    out.model.meshes.push_back(std::move(books));
+    out.model.meshes.push_back(collision({-100, -25, 0}, {100, 25, 220}));
+    return out;
+}
+
 }  // namespace
 
 std::vector<NamedModel> makePropModels() {
@@ -251,6 +270,7 @@ std::vector<NamedModel> makePropModels() {
     models.push_back(chair("chair", 24, 46, 95, "tex_wood.tga"));
     models.push_back(globe());
     models.push_back(armchair());
+    models.push_back(bookshelf());
     return models;
 }
 
