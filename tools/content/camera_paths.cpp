@@ -154,7 +154,7 @@ std::vector<PathPlan> interiorPathPlans() {
     // hall, north corridor, star chamber
     add({{0, -200, 170}, {0, 300, 175}, {0, 715, 178}, {0, 1300, 185}, {0, 1945, 190}, {0, 2150, 200},
          {-300, 2350, 230}, {-380, 2650, 260}, {-200, 2900, 280}},
-        60, -3);
+        60, -3)->focus = Float3{0, 2560, 190};
     // round the orrery, looking at it
     {
         std::vector<Float3> loop;

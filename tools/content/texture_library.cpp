@@ -141,12 +141,13 @@ Picture stone(const TileNoise& n) {
 
 Picture marble(const TileNoise& n) {
     return paint(256, [&](float u, float v) {
-        const float turb = n.fbm(u, v, 4, 6);
-        const float vein = std::abs(std::sin((u + v + turb * 2.2f) * 2 * kPi * 2));
-        const float t = std::pow(1 - vein, 6.0f);
-        const float cloud = n.fbm(u + 0.5f, v, 8, 3);
-        Colour base = mix(Colour{0.93f, 0.92f, 0.89f}, Colour{0.82f, 0.81f, 0.80f}, cloud);
-        return mix(base, Colour{0.42f, 0.40f, 0.42f}, t * 0.8f);
+        // one family of soft veins running diagonally, warped by low-frequency noise
+        const float turb = n.fbm(u, v, 2, 5, 0.45f);
+        const float vein = std::abs(std::sin((u + v * 0.5f + turb * 1.4f) * 2 * kPi));
+        const float t = std::pow(1 - vein, 10.0f);
+        const float cloud = n.fbm(u + 0.5f, v, 4, 3);
+        Colour base = mix(Colour{0.94f, 0.92f, 0.88f}, Colour{0.84f, 0.82f, 0.80f}, cloud);
+        return mix(base, Colour{0.50f, 0.47f, 0.46f}, t * 0.7f);
     });
 }
 
@@ -154,8 +155,8 @@ Picture marble(const TileNoise& n) {
 Picture marbleTiles(const TileNoise& n) {
     return paint(256, [&](float u, float v) {
         const int cx = static_cast<int>(u * 2), cy = static_cast<int>(v * 2);
-        const float turb = n.fbm(u, v, 4, 6);
-        const float vein = std::pow(1 - std::abs(std::sin((u - v + turb * 2.0f) * 2 * kPi * 2)), 8.0f);
+        const float turb = n.fbm(u, v, 2, 5, 0.45f);
+        const float vein = std::pow(1 - std::abs(std::sin((u - v * 0.5f + turb * 1.4f) * 2 * kPi * 2)), 10.0f);
         const bool dark = ((cx + cy) & 1) != 0;
         Colour c = dark ? mix(Colour{0.20f, 0.19f, 0.21f}, Colour{0.55f, 0.53f, 0.52f}, vein * 0.7f)
                         : mix(Colour{0.92f, 0.90f, 0.86f}, Colour{0.55f, 0.53f, 0.52f}, vein * 0.7f);
@@ -217,7 +218,7 @@ Picture glass(const TileNoise& n, bool glow) {
         const float frost = n.fbm(u, v, 16, 4);
         Colour c = mix(Colour{0.80f, 0.88f, 0.95f}, Colour{0.95f, 0.97f, 1.0f}, frost);
         if (lead < 0.025f) c = glow ? Colour{0, 0, 0} : Colour{0.18f, 0.18f, 0.20f};
-        else if (glow) c = scale(c, 0.85f);
+        else if (glow) c = scale(c, 0.6f);
         return c;
     });
 }

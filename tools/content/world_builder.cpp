@@ -143,7 +143,7 @@ struct Builder {
 
     // A window in an outer wall: opening, reveal, a glowing pane and a cone of light.
     void addWindow(const std::string& roomName, WallSide side, float t0, float t1, float z0, float z1,
-                   bool cone = true) {
+                   bool withCone = true) {
         RoomPlan& r = rooms[room(roomName)];
         r.openings[side].push_back({t0, t1, z0, z1});
         const int axis = side <= kWallMaxX ? 0 : 1;
@@ -188,7 +188,7 @@ struct Builder {
         const Float3 centre = point(face, tm, (z0 + z1) * 0.5f) + inward * 40.0f;
         world.bakeLights.push_back({centre, {0.55f, 0.6f, 0.7f}, (t1 - t0) * 0.4f, 520});
 
-        if (!cone) return;
+        if (!withCone) return;
         MeshSpec& beam = addDetail(roomName, "lightcone", false);
         beam.castsShadow = false;
         // the beam falls steeply into the room and fades before the floor
@@ -255,7 +255,7 @@ struct Builder {
 
     // A static model instance standing in a room; `footprint` is its clearance box.
     void addInstance(const std::string& roomName, const std::string& model, Float3 position, float yawRadians,
-                     Float3 halfSize, float height) {
+                     Float3 halfSize, float height, bool castsShadow = true) {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, " %02d", ++modelCounters[model]);
         NodeRecord node;
@@ -270,7 +270,10 @@ struct Builder {
         const float hx = turned ? halfSize.y : halfSize.x, hy = turned ? halfSize.x : halfSize.y;
         Obstacle box{{position.x - hx, position.y - hy, position.z}, {position.x + hx, position.y + hy, position.z + height}};
         world.obstacles.push_back(box);
-        world.shadowBoxes.push_back(box);
+        // tables and chairs shade the floor through their top, not as solid blocks
+        Obstacle slab = box;
+        if (height < 150) slab.min.z = position.z + height - 8;
+        if (castsShadow) world.shadowBoxes.push_back(slab);
     }
 };
 
@@ -319,7 +322,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(plan("library", {1860, -900, 0}, {3260, 900, 700}, b.parquet, b.plaster, b.darkWood, b.wood, 120));
     b.addRoom(plan("classroom", {900, 180, 0}, {1800, 1380, 500}, b.wood, b.plaster, b.wood, b.plaster, 110));
     b.addRoom(plan("corridor_w", {-1830, -150, 0}, {-630, 150, 420}, b.carpet, b.plaster, b.wood, b.plaster, 110));
-    b.addRoom(plan("study", {-2860, -500, 0}, {-1860, 500, 450}, b.carpet, b.wood, b.darkWood, b.wood, 130));
+    b.addRoom(plan("study", {-2860, -500, 0}, {-1860, 500, 450}, b.carpet, b.plaster, b.darkWood, b.wood, 150));
     b.addRoom(plan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, b.tiles, b.brick, b.stone, b.glass, 100));
     b.addRoom(plan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, b.stone, b.stone, b.stone, b.plaster, 0));
     b.addRoom(plan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, b.marble, b.marble, b.stone, b.plaster, 90));
@@ -417,7 +420,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addLight("starchamber", {0, 2560, 420}, {0.75f, 0.8f, 1.0f}, 0.9f, 650, 40);
         b.addLight("starchamber", {-380, 2200, 260}, candle, 0.6f, 380, 15);
         b.addLight("starchamber", {380, 2920, 260}, candle, 0.6f, 380, 15);
-        b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260);
+        b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260, false);
+        w.shadowBoxes.push_back({{-40, 2520, 0}, {40, 2600, 20}});
     }
 
     // Entrance hall: four marble columns, lights, the clock.
@@ -433,7 +437,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addLight("hall", {0, 0, 560}, warm, 1.0f, 900, 40);
         b.addLight("hall", {-420, -450, 380}, warm, 0.45f, 450, 20);
         b.addLight("hall", {420, 450, 380}, warm, 0.45f, 450, 20);
-        b.addInstance("hall", "clock", {450, 680, 230}, kPi, {40, 20, 0}, 200);
+        b.addInstance("hall", "clock", {450, 680, 230}, kPi, {40, 20, 0}, 200, false);
         b.addInstance("hall", "bench", {-330, 640, 0}, kPi, {110, 30, 0}, 50);
         b.addInstance("hall", "bench", {330, -640, 0}, 0, {110, 30, 0}, 50);
     }
@@ -547,7 +551,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     }
     for (const std::string& name : w.roomNames) {
         (void)name;
-        w.roomAmbient.push_back({0.30f, 0.28f, 0.26f});
+        w.roomAmbient.push_back({0.24f, 0.23f, 0.22f});
     }
     (void)seed;
     (void)wings;
