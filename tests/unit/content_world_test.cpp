@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <span>
 #include <string>
@@ -200,12 +202,19 @@ bool crosses(P3 a, P3 b, P3 t0, P3 t1, P3 t2) {
     return t >= 0 && t <= 1;
 }
 
-class GeneratedInterior : public ::testing::Test {
+// The embedded archive, and the larger 10-wing world the build writes beside it.
+class GeneratedInterior : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
-        for (const EmbeddedResource& r : embeddedResources())
-            if (std::string(r.type) == "MediaData" && r.number == 148) media_ = {r.data, r.size};
-        ASSERT_FALSE(media_.empty()) << "no media archive embedded";
+        if (std::string(GetParam()) == "embedded") {
+            for (const EmbeddedResource& r : embeddedResources())
+                if (std::string(r.type) == "MediaData" && r.number == 148) media_ = {r.data, r.size};
+        } else {
+            std::ifstream in(std::string(VELDMOOR_BINARY_DIR) + "/media/" + GetParam(), std::ios::binary);
+            fileBytes_.assign(std::istreambuf_iterator<char>(in), {});
+            media_ = {fileBytes_.data(), fileBytes_.size()};
+        }
+        ASSERT_FALSE(media_.empty()) << "no media archive " << GetParam();
         archive_.bind(media_, {});
         file_ = archive_.openFile("Models/test.bss");
         ASSERT_TRUE(file_) << "Models/test.bss missing";
@@ -214,6 +223,7 @@ protected:
             if (m.parent == "Scene Root") rooms_.push_back(&m);
     }
 
+    std::vector<std::uint8_t> fileBytes_;
     std::span<const std::uint8_t> media_;
     PakArchive archive_;
     PakFile file_;
@@ -221,7 +231,7 @@ protected:
     std::vector<const Mesh*> rooms_;
 };
 
-TEST_F(GeneratedInterior, SceneReadsToItsEndWithRoomsJoinedByPortalsBothWays) {
+TEST_P(GeneratedInterior, SceneReadsToItsEndWithRoomsJoinedByPortalsBothWays) {
     ASSERT_TRUE(scene_.complete);
     EXPECT_GE(rooms_.size(), 9u);
     std::set<std::string> roomNames;
@@ -251,7 +261,7 @@ TEST_F(GeneratedInterior, SceneReadsToItsEndWithRoomsJoinedByPortalsBothWays) {
     EXPECT_EQ(reached.size(), roomNames.size());
 }
 
-TEST_F(GeneratedInterior, EveryShownCameraPositionIsInsideARoomAndNoStepCrossesAWall) {
+TEST_P(GeneratedInterior, EveryShownCameraPositionIsInsideARoomAndNoStepCrossesAWall) {
     ASSERT_TRUE(scene_.complete);
     ASSERT_GE(scene_.cameras.size(), 10u);
     std::set<std::string> roomsShown;
@@ -286,7 +296,7 @@ TEST_F(GeneratedInterior, EveryShownCameraPositionIsInsideARoomAndNoStepCrossesA
     EXPECT_EQ(roomsShown.size(), rooms_.size()) << "every room is flown through";
 }
 
-TEST_F(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
+TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
     ASSERT_TRUE(scene_.complete);
     std::set<std::string> textures;
     for (const Mesh& m : scene_.meshes)
@@ -318,6 +328,9 @@ TEST_F(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         EXPECT_LE(lights, 8) << n.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Archives, GeneratedInterior, ::testing::Values("embedded", "media-10wings.rar"),
+                         [](const auto& info) { return std::string(info.index == 0 ? "Standard" : "TenWings"); });
 
 }  // namespace
 }  // namespace veldmoor

@@ -108,7 +108,7 @@ std::vector<Float3> samplePath(const CameraRecord& camera, int perSegment) {
     return out;
 }
 
-std::vector<PathPlan> interiorPathPlans() {
+std::vector<PathPlan> interiorPathPlans(int wings) {
     std::vector<PathPlan> plans;
     auto add = [&](std::vector<Float3> points, float fov, float pitch) {
         PathPlan p;
@@ -175,6 +175,14 @@ std::vector<PathPlan> interiorPathPlans() {
         60, -4);
     // the study from above
     add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2000, -250, 320}}, 64, -12);
+    // each extra wing: from the room before it through the corridor into its reading room
+    for (int k = 1; k <= wings; ++k) {
+        const float top = -1360.0f - (k - 1) * 1860.0f;
+        const float roomTop = top - 630, roomBottom = top - 1830, mid = (roomTop + roomBottom) / 2;
+        add({{0, top + 150, 170}, {0, top + 15, 172}, {0, top - 300, 175}, {0, top - 615, 180}, {0, roomTop - 300, 200},
+             {0, mid, 230}, {150, mid - 300, 250}, {0, roomBottom + 250, 260}},
+            60, -6);
+    }
     return plans;
 }
 

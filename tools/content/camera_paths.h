@@ -25,7 +25,7 @@ CameraRecord makeCameraPath(const PathPlan& plan, int keys, float phase);
 // (the positions the flight can show).
 std::vector<Float3> samplePath(const CameraRecord& camera, int perSegment);
 
-// The plans of the standard interior.
-std::vector<PathPlan> interiorPathPlans();
+// The plans of the interior, with one more path through each extra wing.
+std::vector<PathPlan> interiorPathPlans(int wings);
 
 }  // namespace veldmoor::content

@@ -190,15 +190,19 @@ BakedLightmaps bakeLightmaps(const WorldSpec& world, int threads) {
                                 const float cosine = dot(c.normal, toLight) / std::max(d, 1e-3f);
                                 if (cosine <= -bl.radius / std::max(d, 1.0f)) continue;
                                 const float atten = 1 / (1 + (d / bl.falloff) * (d / bl.falloff));
+                                // four rays first; only a penumbra gets the full set
                                 float seen = 0;
+                                int cast = 0;
                                 for (int k = 0; k < kShadowSamples; ++k) {
-                                    const Float3 target = bl.position + spherePoint(k, kShadowSamples, turn) * bl.radius;
-                                    const Float3 dir = target - p;
-                                    if (dot(dir, c.normal) <= 0) continue;
+                                    if (k == kShadowSamples / 2 && (seen == 0 || seen == cast)) break;
+                                    const int order = (k * 5) % kShadowSamples;  // spread the first half over the sphere
+                                    const Float3 target = bl.position + spherePoint(order, kShadowSamples, turn) * bl.radius;
+                                    ++cast;
+                                    if (dot(target - p, c.normal) <= 0) continue;
                                     if (!caster.occluded(p, target)) seen += 1;
                                 }
                                 if (seen == 0) continue;
-                                const float lit = seen / kShadowSamples * std::max(0.0f, cosine) * atten;
+                                const float lit = seen / cast * std::max(0.0f, cosine) * atten;
                                 sum = sum + bl.colour * lit;
                             }
                             value = sum * c.gain;

@@ -16,7 +16,7 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     const BakedLightmaps lightmaps = bakeLightmaps(world, options.threads);
 
     std::vector<CameraRecord> cameras;
-    const std::vector<PathPlan> plans = interiorPathPlans();
+    const std::vector<PathPlan> plans = interiorPathPlans(options.wings);
     for (std::size_t i = 0; i < plans.size(); ++i)
         cameras.push_back(makeCameraPath(plans[i], 300, 0.137f * static_cast<float>(i)));
     const SceneRecord scene = assembleScene(world, lightmaps, std::move(cameras));

@@ -256,6 +256,19 @@ NamedModel bookshelf() {
     return out;
 }
 
+// A closed book lying flat, pages towards +x.
+NamedModel book() {
+    NamedModel out{"book", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_leather.tga");
+    box(hull, {-15, -11, -3}, {15, 11, 3}, 30);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord pages = mesh("Pages", "Hull", "tex_plaster.tga", {0, 0, 0});
+    box(pages, {14.5f, -10, -2.4f}, {15.2f, 10, 2.4f}, 30);
+    out.model.meshes.push_back(std::move(pages));
+    out.model.meshes.push_back(collision({-15, -11, -3}, {15, 11, 3}));
+    return out;
+}
+
 }  // namespace
 
 std::vector<NamedModel> makePropModels() {
@@ -271,6 +284,7 @@ std::vector<NamedModel> makePropModels() {
     models.push_back(globe());
     models.push_back(armchair());
     models.push_back(bookshelf());
+    models.push_back(book());
     return models;
 }
 

@@ -343,6 +343,16 @@ Picture clockFace() {
     return p;
 }
 
+Picture leather(const TileNoise& n) {
+    return paint(128, [&](float u, float v) {
+        const float grain = n.fbm(u, v, 16, 4);
+        Colour c = scale(Colour{0.42f, 0.10f, 0.08f}, 0.75f + 0.4f * grain);
+        const float edge = std::min({u, 1 - u, v, 1 - v});
+        if (edge < 0.06f && edge > 0.035f) c = {0.75f, 0.60f, 0.25f};
+        return c;
+    });
+}
+
 Picture defaultTexture() {
     Picture p(64, 64, 3);
     for (int y = 0; y < 64; ++y)
@@ -411,6 +421,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_blackboard.tga", blackboard(n2)});
     out.push_back({"tex_leaves.tga", leaves(n3)});
     out.push_back({"tex_clockface.tga", clockFace()});
+    out.push_back({"tex_leather.tga", leather(n2)});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
     return out;

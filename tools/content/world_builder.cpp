@@ -363,6 +363,30 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addWindow("corridor_n", kWallMinX, 1500, 1660, 160, 360);
     b.addWindow("corridor_n", kWallMaxX, 1500, 1660, 160, 360, false);
 
+    // Extra wings for larger worlds: south of the porch a corridor, then a reading room,
+    // repeated; each wing joins the one before it.
+    std::string previous = "porch";
+    for (int k = 1; k <= wings; ++k) {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "wing%02d_", k);
+        const std::string corridor = std::string(prefix) + "corridor", roomName = std::string(prefix) + "room";
+        const float top = -1360.0f - (k - 1) * 1860.0f;
+        const float roomTop = top - 630, roomBottom = top - 1830, mid = (roomTop + roomBottom) / 2;
+        b.addRoom(plan(corridor, {-150, top - 600, 0}, {150, top, 420}, b.carpet, b.plaster, b.wood, b.plaster, 110));
+        b.addRoom(plan(roomName, {-600, roomBottom, 0}, {600, roomTop, 600}, b.parquet, b.plaster, b.darkWood, b.wood, 120));
+        b.addDoor(corridor, previous, 1, -110, 110, 330);
+        b.addDoor(roomName, corridor, 1, -110, 110, 330);
+        b.addWindow(corridor, kWallMinX, top - 400, top - 240, 160, 360);
+        b.addWindow(roomName, kWallMinX, mid - 120, mid + 120, 200, 520);
+        b.addWindow(roomName, kWallMaxX, mid - 120, mid + 120, 200, 520);
+        b.addLight(corridor, {0, top - 300, 360}, warm, 0.6f, 500, 20);
+        b.addLight(roomName, {0, mid, 500}, warm, 0.8f, 800, 30);
+        b.addInstance(roomName, "readingtable", {-330, mid, 0}, kPi / 2, {160, 70, 0}, 80);
+        b.addInstance(roomName, "readingtable", {330, mid, 0}, kPi / 2, {160, 70, 0}, 80);
+        b.addInstance(roomName, "bookshelf", {-400, roomBottom + 30, 0}, kPi, {100, 25, 0}, 220);
+        previous = roomName;
+    }
+
     // The star chamber: walls to 600, a ring of ceiling round a domed sky.
     b.rooms[b.room("starchamber")].flatCeiling = false;
     b.buildShells();
@@ -540,6 +564,33 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("greenhouse", "flowerpot", {-1700, -300, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "flowerpot", {-800, -1280, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "bench", {-1250, -1300, 0}, 0, {110, 30, 0}, 50);
+    }
+
+    // Levitating books over the library's reading tables: each bobs through a loop of
+    // keys (the last equal to the first); neighbours wait 10 segments so they move out of step.
+    {
+        Random random(seed * 977 + 5);
+        int count = 0;
+        for (float ty : {-420.0f, 420.0f})
+            for (int i = 0; i < 4; ++i) {
+                const Float3 base{2230.0f + i * 80, ty + random.range(-30, 30), 150 + random.range(0, 50)};
+                NodeRecord node;
+                char buffer[32];
+                std::snprintf(buffer, sizeof buffer, "instance book %02d", ++count);
+                node.name = buffer;
+                node.parentName = "library";
+                node.type = 3;
+                node.keyParam = (count % 2) ? 0 : 10;
+                const float yaw = random.range(-kPi, kPi);
+                const int keys = 12;
+                for (int k = 0; k < keys; ++k) {
+                    const float a = 2 * kPi * (k % (keys - 1)) / (keys - 1);
+                    node.positions.push_back(base + Float3{6 * std::sin(a * 2), 6 * std::cos(a), 14 * std::sin(a)});
+                    node.rotations.push_back(conjugate(yawRotation(yaw)));
+                }
+                w.nodes.push_back(node);
+                w.obstacles.push_back({base - Float3{30, 30, 30}, base + Float3{30, 30, 40}});
+            }
     }
 
     // Every light names the instances of its room (instances are lit only through names).
