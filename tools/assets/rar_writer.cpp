@@ -5,12 +5,14 @@
 #include <set>
 
 #include "assets/crc32.h"
+#include "tools/assets/rar20_packer.h"
 
 namespace veldmoor {
 namespace {
 
 constexpr std::uint8_t kMarker[7] = {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00};
 constexpr std::uint16_t kHasData = 0x8000;
+constexpr std::uint16_t kSolidEntry = 0x0010;
 constexpr std::uint16_t kFolderFlags = 0x00E0;
 constexpr std::uint16_t kSolidArchive = 0x0008;
 constexpr std::uint8_t kHostWin32 = 2;
@@ -78,6 +80,8 @@ std::vector<std::uint8_t> writeRarArchive(std::span<const RarSource> entries,
     sealHeader(out, mainStart);
 
     std::set<std::string> folders;
+    Rar20Packer packer;
+    bool windowStarted = false;
     for (const RarSource& source : entries) {
         std::string name = source.name;
         for (char& c : name)
@@ -96,6 +100,17 @@ std::vector<std::uint8_t> writeRarArchive(std::span<const RarSource> entries,
         h.unpackedSize = std::uint32_t(source.bytes.size());
         h.fileCrc = crc32(source.bytes);
         std::vector<std::uint8_t> packed;
+        // Empty files are stored: a compressed entry of no bytes would carry a table for nothing.
+        if (options.compress && !source.bytes.empty()) {
+            bool continueWindow = options.solid && windowStarted;
+            packed = packer.pack(source.bytes, continueWindow);
+            windowStarted = true;
+            // Outside a solid window an entry that does not shrink is better stored.
+            if (options.solid || packed.size() < source.bytes.size()) {
+                h.method = 0x33;
+                if (continueWindow) h.flags |= kSolidEntry;
+            }
+        }
         const std::vector<std::uint8_t>& data = h.method == 0x30 ? source.bytes : packed;
         h.packedSize = std::uint32_t(data.size());
         writeFileHeader(out, h);

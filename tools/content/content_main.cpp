@@ -1,11 +1,12 @@
 // veldmoor-content: generates the media archive (scene, models, textures, lightmaps)
 // into a folder. Usage: veldmoor-content --out DIR [--seed N] [--wings N] [--threads N]
-// [--archive NAME] [--loose]. Prints what it wrote and how long it took.
+// [--archive NAME] [--add PATH=FILE ...] [--loose]. Prints what it wrote and how long it took.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -15,7 +16,8 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: veldmoor-content --out DIR [--seed N] [--wings N] [--threads N] [--archive NAME] [--loose]\n");
+                 "usage: veldmoor-content --out DIR [--seed N] [--wings N] [--threads N] [--archive NAME]\n"
+                 "                        [--add ARCHIVE_PATH=FILE ...] [--loose]\n");
 }
 
 }  // namespace
@@ -33,7 +35,20 @@ int main(int argc, char** argv) {
         else if (arg == "--wings" && (v = value())) options.wings = std::atoi(v);
         else if (arg == "--threads" && (v = value())) options.threads = std::max(1, std::atoi(v));
         else if (arg == "--archive" && (v = value())) archiveName = v;
-        else if (arg == "--loose") loose = true;
+        else if (arg == "--add" && (v = value())) {
+            const std::string spec = v;
+            const auto eq = spec.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                usage();
+                return 2;
+            }
+            std::ifstream in(spec.substr(eq + 1), std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "veldmoor-content: cannot read %s\n", spec.substr(eq + 1).c_str());
+                return 1;
+            }
+            options.extraFiles.push_back({spec.substr(0, eq), std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {})});
+        } else if (arg == "--loose") loose = true;
         else {
             usage();
             return 2;

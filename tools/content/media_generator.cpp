@@ -28,6 +28,7 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     for (const NamedPicture& texture : makeTextureLibrary(options.seed))
         media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     for (const auto& [name, picture] : lightmaps.pictures) media.files.push_back({"Textures/" + name, encodeTarga(picture)});
+    for (const RarSource& extra : options.extraFiles) media.files.push_back(extra);
     media.archive = writeRarArchive(media.files);
     return media;
 }

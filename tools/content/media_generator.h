@@ -14,6 +14,7 @@ struct GeneratorOptions {
     std::uint32_t seed = 1;
     int wings = 0;
     int threads = 2;
+    std::vector<RarSource> extraFiles;  // made elsewhere (the music track), stored as given
 };
 
 struct GeneratedMedia {
