@@ -3,6 +3,7 @@
 
 #include "tools/content/camera_paths.h"
 #include "tools/content/lightmap_baker.h"
+#include "tools/content/particle_library.h"
 #include "tools/content/prop_models.h"
 #include "tools/content/scene_assembly.h"
 #include "tools/content/texture_library.h"
@@ -28,6 +29,9 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     for (const NamedPicture& texture : makeTextureLibrary(options.seed))
         media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     for (const auto& [name, picture] : lightmaps.pictures) media.files.push_back({"Textures/" + name, encodeTarga(picture)});
+    for (const NamedParticleSystem& system : makeParticleSystems())
+        media.files.push_back({"Particles/" + system.name + ".bin", encodeParticleSystem(system.layers)});
+    for (const NamedSprite& sprite : makeSprites()) media.files.push_back({"Sprites/" + sprite.fileName, encodeTarga(sprite.picture)});
     for (const RarSource& extra : options.extraFiles) media.files.push_back(extra);
     media.archive = writeRarArchive(media.files);
     return media;

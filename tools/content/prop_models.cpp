@@ -149,6 +149,7 @@ NamedModel orrery() {
         }
     }
     out.model.meshes.push_back(collision({-150, -150, 0}, {150, 150, 210}));
+    out.model.markers.push_back({{0, 0, hub + 28}, "emit sun", "Hull", Rotation{}, 2});
     return out;
 }
 

@@ -353,6 +353,24 @@ Picture leather(const TileNoise& n) {
     });
 }
 
+// Frosted amber lamp glass; the glow map is its brighter copy.
+Picture lampGlass(const TileNoise& n, bool glow) {
+    return paint(64, [&](float u, float v) {
+        const float frost = n.fbm(u, v, 8, 3);
+        const Colour c = mix(Colour{0.95f, 0.78f, 0.50f}, Colour{1.0f, 0.90f, 0.70f}, frost);
+        const float rim = std::min({u, 1 - u, v, 1 - v});
+        if (rim < 0.06f) return glow ? Colour{0.1f, 0.07f, 0.03f} : Colour{0.55f, 0.42f, 0.20f};
+        return glow ? scale(c, 0.8f) : c;
+    });
+}
+
+Picture soot(const TileNoise& n) {
+    return paint(128, [&](float u, float v) {
+        const float a = n.fbm(u, v, 8, 4);
+        return scale(Colour{0.16f, 0.12f, 0.10f}, 0.6f + 0.6f * a);
+    });
+}
+
 Picture defaultTexture() {
     Picture p(64, 64, 3);
     for (int y = 0; y < 64; ++y)
@@ -422,6 +440,9 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_leaves.tga", leaves(n3)});
     out.push_back({"tex_clockface.tga", clockFace()});
     out.push_back({"tex_leather.tga", leather(n2)});
+    out.push_back({"tex_lamp.tga", lampGlass(n1, false)});
+    out.push_back({"tex_lamp_i.tga", lampGlass(n1, true)});
+    out.push_back({"tex_soot.tga", soot(n3)});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
     return out;

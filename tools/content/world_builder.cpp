@@ -43,7 +43,7 @@ struct Builder {
     int detailCounter = 0;
     // shared materials
     int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, books,
-        metal, blackboard, cone, leaves;
+        metal, blackboard, cone, leaves, lampGlass, soot;
 
     int room(const std::string& name) { return roomIndex.at(name); }
     MeshSpec& meshOf(const std::string& name) { return world.meshes[rooms[room(name)].mesh]; }
@@ -239,8 +239,25 @@ struct Builder {
         }
     }
 
+    // A point light; with `hanging` a glowing lamp on a rod from the ceiling marks it,
+    // with a halo emitter at its centre.
     void addLight(const std::string& roomName, Float3 position, Float3 colour, float intensity, float bakeFalloff,
-                  float softness) {
+                  float softness, bool hanging = true) {
+        if (hanging) {
+            MeshSpec& lamp = addDetail(roomName, "lamp");
+            lamp.castsShadow = false;  // the light sits inside its globe
+            const float ceiling = rooms[room(roomName)].max.z;
+            addBox(lamp, position + Float3{-2, -2, 16}, Float3{position.x + 2, position.y + 2, ceiling}, metal, 32);
+            addBox(lamp, position + Float3{-13, -13, -16}, position + Float3{13, 13, 16}, lampGlass);
+            world.obstacles.push_back({position + Float3{-20, -20, -20}, Float3{position.x + 20, position.y + 20, ceiling}});
+            NodeRecord glow;
+            glow.name = "emit whiteglow";
+            glow.parentName = roomName;
+            glow.type = 2;
+            glow.positions = {position};
+            glow.rotations = {Rotation{}};
+            world.nodes.push_back(glow);
+        }
         LightRecord light;
         light.position = position;
         light.colour = colour;
@@ -299,6 +316,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.blackboard = addMaterial(w, {"tex_blackboard.tga", false, {}, {}, 300, 1});
     b.cone = addMaterial(w, {"add_lightcone.tga", false, {}, {}, 1, 1});
     b.leaves = addMaterial(w, {"tex_leaves.tga", true, {}, {}, 150, 1});
+    b.soot = addMaterial(w, {"tex_soot.tga", false, {}, {}, 120, 1});
+    b.lampGlass = addMaterial(w, {"tex_lamp.tga", false, {}, std::string("tex_lamp_i.tga"), 26, 0});
 
     auto plan = [&](std::string name, Float3 min, Float3 max, int floor, int wall, int lower, int ceiling,
                     float wainscot) {
@@ -441,7 +460,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             }
         }
         dome.castsShadow = false;
-        b.addLight("starchamber", {0, 2560, 420}, {0.75f, 0.8f, 1.0f}, 0.9f, 650, 40);
+        b.addLight("starchamber", {0, 2560, 420}, {0.75f, 0.8f, 1.0f}, 0.9f, 650, 40, false);
         b.addLight("starchamber", {-380, 2200, 260}, candle, 0.6f, 380, 15);
         b.addLight("starchamber", {380, 2920, 260}, candle, 0.6f, 380, 15);
         b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260, false);
@@ -538,15 +557,28 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     // Study: desk, armchair, a fireplace against the south wall.
     {
         MeshSpec& fire = b.addDetail("study", "fireplace");
-        addBox(fire, {-2560, -500, 0}, {-2160, -440, 260}, b.brick, 4);
+        addBox(fire, {-2560, -500, 0}, {-2460, -440, 260}, b.brick, 4 | 16);
+        addBox(fire, {-2260, -500, 0}, {-2160, -440, 260}, b.brick, 4 | 16);
+        addBox(fire, {-2460, -500, 160}, {-2260, -440, 260}, b.brick, 4);
+        addBox(fire, {-2460, -500, 0}, {-2260, -492, 160}, b.soot, 4 | 16);
         addBox(fire, {-2590, -500, 260}, {-2130, -425, 285}, b.marble, 4);
-        w.obstacles.push_back({{-2600, -500, 0}, {-2120, -400, 290}});
-        w.shadowBoxes.push_back({{-2560, -500, 0}, {-2160, -440, 260}});
+        addBox(fire, {-2600, -440, 0}, {-2120, -380, 4}, b.stone, 16);
+        w.obstacles.push_back({{-2600, -500, 0}, {-2120, -380, 290}});
+        w.shadowBoxes.push_back({{-2560, -500, 0}, {-2460, -440, 260}});
+        w.shadowBoxes.push_back({{-2260, -500, 0}, {-2160, -440, 260}});
+        w.shadowBoxes.push_back({{-2460, -500, 160}, {-2260, -440, 260}});
+        NodeRecord flames;
+        flames.name = "emit fire";
+        flames.parentName = "study";
+        flames.type = 2;
+        flames.positions = {{-2360, -470, 12}};
+        flames.rotations = {Rotation{}};
+        w.nodes.push_back(flames);
         b.addInstance("study", "desk", {-2550, 250, 0}, 0, {45, 70, 0}, 80);
         b.addInstance("study", "armchair", {-2250, -250, 0}, kPi * 0.75f, {45, 45, 0}, 100);
         b.addInstance("study", "bookshelf", {-1950, 380, 0}, -kPi / 2, {100, 25, 0}, 220);
         b.addLight("study", {-2360, 0, 380}, candle, 0.7f, 550, 20);
-        b.addLight("study", {-2360, -380, 120}, {1.0f, 0.55f, 0.25f}, 0.5f, 300, 25);
+        b.addLight("study", {-2360, -380, 120}, {1.0f, 0.55f, 0.25f}, 0.5f, 300, 25, false);
     }
     // Greenhouse: glass roof on iron beams, plant beds.
     {
@@ -560,7 +592,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             w.obstacles.push_back({{x - 150, -1020, 0}, {x + 150, -540, 220}});
             w.shadowBoxes.push_back({{x - 130, -1000, 0}, {x + 130, -560, 60}});
         }
-        b.addLight("greenhouse", {-1250, -780, 470}, {0.9f, 0.95f, 1.0f}, 0.9f, 900, 60);
+        b.addLight("greenhouse", {-1250, -780, 470}, {0.9f, 0.95f, 1.0f}, 0.9f, 900, 60, false);
         b.addInstance("greenhouse", "flowerpot", {-1700, -300, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "flowerpot", {-800, -1280, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "bench", {-1250, -1300, 0}, 0, {110, 30, 0}, 50);
