@@ -319,6 +319,25 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
     textures.insert("tex_default.tga");
     for (const std::string& t : textures) EXPECT_TRUE(archive_.openFile("Textures/" + t)) << t;
 
+    // emitters: every system named by an "emit " node exists, and so does each layer's sprite
+    std::set<std::string> systems;
+    for (const Node& n : scene_.nodes)
+        if (n.type == 2) systems.insert(n.name.substr(n.name.find(' ') + 1));
+    EXPECT_FALSE(systems.empty());
+    for (const std::string& system : systems) {
+        const PakFile file = archive_.openFile("Particles/" + system + ".bin");
+        ASSERT_TRUE(file) << system;
+        Cursor in{file.bytes()};
+        const std::int32_t layers = in.count();
+        EXPECT_TRUE(layers >= 1 && layers <= 5) << system;
+        for (std::int32_t i = 0; i < layers && !in.failed; ++i) {
+            const std::string sprite = in.str();
+            in.skip(119);
+            EXPECT_TRUE(archive_.openFile("Sprites/" + sprite)) << system << ": " << sprite;
+        }
+        EXPECT_TRUE(!in.failed && in.offset == file.size) << system;
+    }
+
     // instances are lit only through the lights' name lists: each one named, at most 8 times
     for (const Node& n : scene_.nodes) {
         if (n.type != 3 && n.type != 4) continue;
