@@ -216,9 +216,10 @@ Picture glass(const TileNoise& n, bool glow) {
         const float a = std::fmod(u * 2 + v * 2, 1.0f), b = std::fmod(u * 2 - v * 2 + 4, 1.0f);
         const float lead = std::min({a, 1 - a, b, 1 - b});
         const float frost = n.fbm(u, v, 16, 4);
-        Colour c = mix(Colour{0.80f, 0.88f, 0.95f}, Colour{0.95f, 0.97f, 1.0f}, frost);
-        if (lead < 0.025f) c = glow ? Colour{0, 0, 0} : Colour{0.18f, 0.18f, 0.20f};
-        else if (glow) c = scale(c, 0.6f);
+        // the base stays well below white so the glow added on top keeps the frost visible
+        Colour c = mix(Colour{0.55f, 0.63f, 0.72f}, Colour{0.74f, 0.79f, 0.86f}, frost);
+        if (lead < 0.025f) c = glow ? Colour{0, 0, 0} : Colour{0.15f, 0.15f, 0.17f};
+        else if (glow) c = scale(mix(Colour{0.80f, 0.85f, 0.95f}, Colour{1.0f, 0.98f, 0.92f}, frost), 0.62f);
         return c;
     });
 }

@@ -346,14 +346,18 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(plan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, b.stone, b.stone, b.stone, b.plaster, 0));
     b.addRoom(plan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, b.marble, b.marble, b.stone, b.plaster, 90));
 
+    // Door order sets each room's portal order. Seen from outside a room, the saver
+    // tests that room's portals one after another in a frustum narrowed by the last
+    // one that passed, so the door straight across from the way the paths look in
+    // comes first: from the porch the north door, from the east corridor the west one.
     b.addDoor("porch", "hall", 1, -120, 120, 340);
+    b.addDoor("hall", "corridor_n", 1, -110, 110, 330);
+    b.addDoor("corridor_w", "hall", 0, -110, 110, 330);
     b.addDoor("hall", "corridor_e", 0, -110, 110, 330);
     b.addDoor("corridor_e", "library", 0, -120, 120, 340);
     b.addDoor("corridor_e", "classroom", 1, 1240, 1460, 330);
-    b.addDoor("corridor_w", "hall", 0, -110, 110, 330);
     b.addDoor("study", "corridor_w", 0, -110, 110, 330);
     b.addDoor("greenhouse", "corridor_w", 1, -1360, -1140, 330);
-    b.addDoor("hall", "corridor_n", 1, -110, 110, 330);
     b.addDoor("corridor_n", "starchamber", 1, -120, 120, 340);
 
     // Windows on the outer walls.
