@@ -158,8 +158,9 @@ Scene parseScene(std::span<const std::uint8_t> bytes) {
     return scene;
 }
 
-// Texture names of a static model file.
-std::vector<std::string> modelTextures(std::span<const std::uint8_t> bytes, bool& complete) {
+// Texture names of a static model file; its marker names go to `markers`.
+std::vector<std::string> modelTextures(std::span<const std::uint8_t> bytes, bool& complete,
+                                       std::vector<std::string>& markers) {
     Cursor in{bytes};
     std::vector<std::string> names;
     for (std::int32_t m = 0, n = in.count(); m < n && !in.failed; ++m) {
@@ -173,7 +174,7 @@ std::vector<std::string> modelTextures(std::span<const std::uint8_t> bytes, bool
     }
     for (std::int32_t k = 0, n = in.count(); k < n && !in.failed; ++k) {
         in.skip(12);
-        in.str();
+        markers.push_back(in.str());
         in.str();
         in.skip(20);
     }
@@ -309,20 +310,23 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         models.insert(afterFirst.substr(0, afterFirst.rfind(' ')));
     }
     EXPECT_FALSE(models.empty());
+    std::vector<std::string> markers;
     for (const std::string& model : models) {
         const PakFile file = archive_.openFile("Models/" + model + ".BSM");
         ASSERT_TRUE(file) << model;
         bool complete = false;
-        for (const std::string& t : modelTextures(file.bytes(), complete)) textures.insert(t);
+        for (const std::string& t : modelTextures(file.bytes(), complete, markers)) textures.insert(t);
         EXPECT_TRUE(complete) << model;
     }
     textures.insert("tex_default.tga");
     for (const std::string& t : textures) EXPECT_TRUE(archive_.openFile("Textures/" + t)) << t;
 
-    // emitters: every system named by an "emit " node exists, and so does each layer's sprite
+    // emitters: every system named by an "emit " node or model marker exists, and so
+    // does each layer's sprite
     std::set<std::string> systems;
     for (const Node& n : scene_.nodes)
         if (n.type == 2) systems.insert(n.name.substr(n.name.find(' ') + 1));
+    for (const std::string& m : markers) systems.insert(m.substr(m.find(' ') + 1));
     EXPECT_FALSE(systems.empty());
     for (const std::string& system : systems) {
         const PakFile file = archive_.openFile("Particles/" + system + ".bin");

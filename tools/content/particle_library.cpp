@@ -59,6 +59,89 @@ std::vector<NamedParticleSystem> makeParticleSystems() {
         sun.viewerPull = 35;
         systems.push_back({"sun", {sun}});
     }
+    {
+        // a candle flame: a short upright streak that stands still, lengthens and fades
+        ParticleLayerRecord flame;
+        flame.texture = "tex_prt_fire.tga";
+        flame.kind = 1;
+        flame.particleCount = 3;
+        flame.velocityRandom = {0, 0, 1};
+        flame.spawnBox = {60, 60, 0};
+        flame.sizeBase = {4, 1.6f, 0};
+        flame.sizeRandom = {250, 60, 0};
+        flame.sizeRate = {-0.12f, 0.03f, 0};
+        flame.alphaBase = 45;
+        flame.alphaPeak = 65;
+        flame.alphaRate = 8;
+        flame.alphaRandom = 10;
+        systems.push_back({"smcandleflame", {flame}});
+    }
+    {
+        ParticleLayerRecord tongues;
+        tongues.texture = "tex_prt_fire.tga";
+        tongues.particleCount = 4;
+        tongues.velocityBase = {-15, -15, 50};
+        tongues.velocityRandom = {30, 30, 50};
+        tongues.spawnBox = {3000, 3000, 300};
+        tongues.sizeBase = {10, 0, 0};
+        tongues.sizeRandom = {600, 0, 0};
+        tongues.sizeRate = {0.3f, 0, 0};
+        tongues.gravity = -0.01f;
+        tongues.alphaBase = 30;
+        tongues.alphaPeak = 50;
+        tongues.alphaRate = 5;
+        tongues.alphaRandom = 15;
+        ParticleLayerRecord licks;
+        licks.texture = "tex_prt_fire.tga";
+        licks.kind = 1;
+        licks.particleCount = 5;
+        licks.spread = true;
+        licks.radial = true;
+        licks.randomBack = true;
+        licks.velocityBase = {30, 0, 0};
+        licks.velocityRandom = {0, 30, 0};
+        licks.spawnBox = {2400, 2400, 800};
+        licks.sizeBase = {6, 2, 0};
+        licks.sizeRandom = {400, 100, 0};
+        licks.sizeRate = {0.2f, 0.05f, 0};
+        licks.alphaBase = 25;
+        licks.alphaPeak = 40;
+        licks.alphaRate = 5;
+        systems.push_back({"flames", {tongues, licks}});
+    }
+    {
+        // sparks rising round a levitating book
+        ParticleLayerRecord sparks;
+        sparks.texture = "tex_prt_spark.tga";
+        sparks.kind = 1;
+        sparks.particleCount = 1;
+        sparks.velocityBase = {30, 0, 0};
+        sparks.velocityRandom = {0, 40, 1};
+        sparks.spawnBox = {3600, 2600, 600};
+        sparks.sizeBase = {3, 0.8f, 0};
+        sparks.sizeRandom = {200, 40, 0};
+        sparks.alphaBase = 30;
+        sparks.alphaPeak = 55;
+        sparks.alphaRate = 3;
+        sparks.alphaRandom = 20;
+        systems.push_back({"lift", {sparks}});
+    }
+    for (const char* name : {"steam01", "steam02", "bluesteam"}) {
+        ParticleLayerRecord puff;
+        puff.texture = std::string(name) == "bluesteam" ? "tex_prt_bluesteam.tga" : "tex_prt_steam.tga";
+        puff.velocityBase = {-10, -10, 25};
+        puff.velocityRandom = {20, 20, 20};
+        puff.spawnBox = {300, 300, 0};
+        puff.sizeBase = {3, 0, 0};
+        puff.sizeRandom = {300, 0, 0};
+        puff.sizeRate = {-0.12f, 0, 0};
+        puff.gravity = -0.004f;
+        puff.alphaBase = 8;
+        puff.alphaPeak = 22;
+        puff.alphaRate = 1.2f;
+        puff.alphaRandom = 6;
+        systems.push_back({name, {puff}});
+    }
     return systems;
 }
 
@@ -96,7 +179,10 @@ Picture flameSprite() {
 std::vector<NamedSprite> makeSprites() {
     return {{"tex_prt_glow.tga", radialSprite(64, 1.0f, 0.9f, 0.7f, 2.2f)},
             {"tex_prt_sun.tga", radialSprite(64, 1.0f, 0.8f, 0.35f, 1.6f)},
-            {"tex_prt_fire.tga", flameSprite()}};
+            {"tex_prt_fire.tga", flameSprite()},
+            {"tex_prt_spark.tga", radialSprite(32, 0.7f, 0.85f, 1.0f, 3.0f)},
+            {"tex_prt_steam.tga", radialSprite(64, 0.85f, 0.85f, 0.85f, 1.4f)},
+            {"tex_prt_bluesteam.tga", radialSprite(64, 0.55f, 0.7f, 1.0f, 1.4f)}};
 }
 
 }  // namespace veldmoor::content

@@ -188,6 +188,8 @@ NamedModel clock() {
     sphere(pendulum, {0, 23, 38}, 9, 10, 6);
     out.model.meshes.push_back(std::move(pendulum));
     out.model.meshes.push_back(collision({-46, -20, 0}, {46, 24, 206}));
+    out.model.markers.push_back({{-30, 0, 208}, "emit steam01", "Hull", Rotation{}, 2});
+    out.model.markers.push_back({{30, 0, 208}, "emit steam02", "Hull", Rotation{}, 2});
     return out;
 }
 
@@ -267,6 +269,23 @@ NamedModel book() {
     box(pages, {14.5f, -10, -2.4f}, {15.2f, 10, 2.4f}, 30);
     out.model.meshes.push_back(std::move(pages));
     out.model.meshes.push_back(collision({-15, -11, -3}, {15, 11, 3}));
+    out.model.markers.push_back({{0, 0, -4}, "emit lift", "Hull", Rotation{}, 2});
+    return out;
+}
+
+// A standing candlestick: foot, stem, drip tray and a white candle with its flame.
+NamedModel candlestand() {
+    NamedModel out{"candlestand", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    box(hull, {-16, -16, 0}, {16, 16, 6}, 40);
+    box(hull, {-2.5f, -2.5f, 6}, {2.5f, 2.5f, 120}, 40);
+    box(hull, {-10, -10, 120}, {10, 10, 124}, 40);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord candle = mesh("Candle", "Hull", "tex_plaster.tga", {0, 0, 124});
+    box(candle, {-3.5f, -3.5f, 124}, {3.5f, 3.5f, 146}, 40);
+    out.model.meshes.push_back(std::move(candle));
+    out.model.meshes.push_back(collision({-16, -16, 0}, {16, 16, 146}));
+    out.model.markers.push_back({{0, 0, 149}, "emit smcandleflame", "Hull", Rotation{}, 2});
     return out;
 }
 
@@ -286,6 +305,7 @@ std::vector<NamedModel> makePropModels() {
     models.push_back(armchair());
     models.push_back(bookshelf());
     models.push_back(book());
+    models.push_back(candlestand());
     return models;
 }
 

@@ -468,6 +468,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addLight("starchamber", {-380, 2200, 260}, candle, 0.6f, 380, 15);
         b.addLight("starchamber", {380, 2920, 260}, candle, 0.6f, 380, 15);
         b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260, false);
+        b.addInstance("starchamber", "candlestand", {-260, 2060, 0}, 0, {16, 16, 0}, 150, false);
+        b.addInstance("starchamber", "candlestand", {260, 2060, 0}, 0, {16, 16, 0}, 150, false);
         w.shadowBoxes.push_back({{-40, 2520, 0}, {40, 2600, 20}});
     }
 
@@ -581,6 +583,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("study", "desk", {-2550, 250, 0}, 0, {45, 70, 0}, 80);
         b.addInstance("study", "armchair", {-2250, -250, 0}, kPi * 0.75f, {45, 45, 0}, 100);
         b.addInstance("study", "bookshelf", {-1950, 380, 0}, -kPi / 2, {100, 25, 0}, 220);
+        b.addInstance("study", "candlestand", {-2130, -150, 0}, 0, {16, 16, 0}, 150, false);
+        b.addInstance("study", "candlestand", {-2700, 380, 0}, 0, {16, 16, 0}, 150, false);
         b.addLight("study", {-2360, 0, 380}, candle, 0.7f, 550, 20);
         b.addLight("study", {-2360, -380, 120}, {1.0f, 0.55f, 0.25f}, 0.5f, 300, 25, false);
     }
