@@ -14,6 +14,8 @@ namespace {
 
 constexpr int kPad = 1;
 constexpr int kShadowSamples = 8;
+constexpr int kOcclusionRays = 10;
+constexpr float kOcclusionReach = 120;
 
 struct Chart {
     int mesh, polygon;
@@ -179,7 +181,16 @@ BakedLightmaps bakeLightmaps(const WorldSpec& world, int threads) {
                                 t += (ct - t) * 0.2f;
                             }
                             const Float3 p = c.origin + c.sAxis * s + c.tAxis * t + c.normal * 1.0f;
-                            Float3 sum = world.roomAmbient[c.room];
+                            // ambient occlusion: short rays over the hemisphere darken
+                            // corners, the floor under furniture and the edges of recesses
+                            float open = 0;
+                            for (int k = 0; k < kOcclusionRays; ++k) {
+                                Float3 d = spherePoint(k, kOcclusionRays * 2, 0.7f + 0.37f * (tx + 3 * ty % 7));
+                                // the upper half of the spiral, turned onto the face's hemisphere
+                                const Float3 dir = c.sAxis * d.x + c.tAxis * d.y + c.normal * std::abs(d.z);
+                                if (!caster.occluded(p, p + dir * kOcclusionReach)) open += 1;
+                            }
+                            Float3 sum = world.roomAmbient[c.room] * (0.4f + 0.6f * open / kOcclusionRays);
                             // a gentle floor-to-ceiling gradient keeps flat walls from looking flat
                             sum = sum * (0.85f + 0.15f * std::clamp(p.z / 600.0f, 0.0f, 1.0f));
                             const float turn = static_cast<float>((tx * 7919 + ty * 104729 + ci * 31) % 1000) * 0.00628f;
