@@ -12,9 +12,10 @@
 
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_platform.h"
-#include "platform/win32/win32_preview.h"
+#include "platform/win32/win32_preview_host.h"
 #include "shell/command_line.h"
 #include "shell/full_screen.h"
+#include "shell/preview.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
     runtime.controls.frameLimit = options.frames;
     runtime.controls.screenshot = options.screenshot;
     runtime.controls.benchmark = options.benchmark;
+    runtime.controls.seed = options.seed;
     runtime.choices = choicesFrom(runtime.settings);
     if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
 
@@ -135,7 +137,8 @@ int main(int argc, char** argv) {
         }
     }
     if (runtime.runMode == RunMode::Preview) {
-        exitCode = runPreview(GetModuleHandleW(nullptr), parentWindow, runtime.runMode, runtime.log);
+        Win32PreviewHost previewHost(GetModuleHandleW(nullptr));
+        exitCode = runPreview(runtime, previewHost, parentWindow);
     }
     return exitCode;
 }
