@@ -1,5 +1,5 @@
 // The Windows saver's entry: our long options, then the screensaver's own start-up order
-// and the run mode chosen by the command line (/s runs the flight, /p the preview).
+// and the run mode chosen by the command line (/c the Options dialog, /s the flight, /p the preview).
 #include <windows.h>
 #include <psapi.h>
 
@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "config/options_dialog.h"
 #include "platform/win32/win32_audio.h"
+#include "platform/win32/win32_dialog_toolkit.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_preview_host.h"
 #include "shell/command_line.h"
@@ -118,8 +120,9 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     if (runtime.runMode == RunMode::Configure) {
-        // The settings dialog is not part of the Windows saver yet.
-        runtime.runMode = RunMode::Exit;
+        Win32DialogToolkit toolkit(GetModuleHandleW(nullptr));
+        runConfigure(platform, toolkit, runtime.settings, runtime.defaults, runtime.uiText, runtime.webSiteAddress,
+                     runtime.runMode);
     }
     if (runtime.runMode == RunMode::Run) {
         if (!runFullScreen(runtime)) exitCode = 1;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/win32/win32_text.h"
+
 namespace veldmoor {
 namespace {
 
@@ -16,14 +18,7 @@ constexpr wchar_t kWindowClass[] = L"Veldmoor3DScreensaverWindow";
 // the frame delta (1/55 s) is exactly one million counts.
 constexpr std::int64_t kVirtualFrequency = 55'000'000;
 
-std::wstring wide(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(std::max(length, 0)), L'\0');
-    if (length > 0)
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), length);
-    return text;
-}
+std::wstring wide(std::string_view utf8) { return wideFromUtf8(utf8); }
 
 // The pixel formats to try, closest first: the request, then fewer stencil bits, then
 // fewer depth bits, then fewer colour bits.
