@@ -92,7 +92,6 @@ DialogId Win32DialogToolkit::createDialog(const DialogSpec& spec, DialogId owner
         dialogs_.erase(id);
         return 0;
     }
-    SetWindowLongPtrW(d.window, GWLP_ID, id);
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(d.window, WM_GETFONT, 0, 0));
     ControlKind previous = ControlKind::GroupBox;
     bool first = true;
@@ -237,9 +236,9 @@ INT_PTR CALLBACK Win32DialogToolkit::dialogProcedure(HWND window, UINT message, 
 }
 
 INT_PTR Win32DialogToolkit::handle(HWND window, UINT message, WPARAM wParam, LPARAM) {
-    const auto dialog = static_cast<DialogId>(GetWindowLongPtrW(window, GWLP_ID));
-    auto d = dialogs_.find(dialog);
-    if (d == dialogs_.end()) return FALSE;
+    auto d = std::find_if(dialogs_.begin(), dialogs_.end(), [&](const auto& entry) { return entry.second.window == window; });
+    if (d == dialogs_.end()) return FALSE;  // still being created
+    const DialogId dialog = d->first;
     const DialogSpec& spec = d->second.spec;
     if (message == WM_CLOSE) {
         events_.push_back({DialogEventKind::Close, dialog, 0});

@@ -257,8 +257,9 @@ LRESULT Win32Platform::handleMessage(HWND window, UINT message, WPARAM wParam, L
         events_.push_back({WindowEventKind::KeyDown, static_cast<int>(wParam), false, 0});
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt held, or F10: a system key.
+        // Alt held, or F10: a system key. Alt+F4 still asks the window to close.
         events_.push_back({WindowEventKind::KeyDown, static_cast<int>(wParam), true, 0});
+        if (wParam == VK_F4) break;
         return 0;
     case WM_PAINT:
         ValidateRect(window, nullptr);
