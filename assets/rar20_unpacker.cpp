@@ -417,6 +417,9 @@ struct RarUnpacker::State {
                 std::uint32_t channel = currentChannel;
                 const std::uint32_t count = channelCount;
                 bool newTables = false;
+                // Bytes that can be written before the flush test at the loop top would fire.
+                std::uint32_t room = (flushPos - wp) & kWindowMask;
+                std::uint32_t budget = (room == 0 ? kWindowSize : room) - kFlushMargin;
                 for (;;) {
                     std::uint32_t s = c.decode(audioCode[channel]);
                     if (s == 256) {
@@ -427,8 +430,7 @@ struct RarUnpacker::State {
                     channel = channel + 1 == count ? 0 : channel + 1;
                     if (--left < 0) break;
                     wp &= kWindowMask;
-                    if (c.pos > kInBufSize - 30) break;  // back to the loop top for the refill
-                    if (((flushPos - wp) & kWindowMask) < kFlushMargin && flushPos != wp) break;
+                    if (c.pos > kInBufSize - 30 || budget-- == 0) break;  // to the refill or flush at the top
                 }
                 channelDelta = delta;
                 currentChannel = channel;
