@@ -1,6 +1,128 @@
+// The process entry: our long options, then the screensaver's own start-up order and
+// the run mode chosen by the command line.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_platform.h"
+#include "resources/embedded_resources.h"
+#include "shell/command_line.h"
+#include "shell/full_screen.h"
+#include "shell/runtime.h"
+
+namespace {
+
+using namespace veldmoor;
+
+int exportResources(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    for (const EmbeddedResource& r : embeddedResources()) {
+        if (!r.data) continue;
+        const auto path = std::filesystem::path(folder) / (std::string(r.type) + "-" + std::to_string(r.number) + ".bin");
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(r.data), static_cast<std::streamsize>(r.size));
+        if (!out) {
+            std::fprintf(stderr, "veldmoor3d: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::puts("veldmoor3d");
-    return 0;
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    ParsedArguments parsed = parseLongOptions(arguments);
+    const HostWindowRequest host = takeHostWindowArguments(parsed.rest, parsed.options.window ? nullptr : std::getenv("XSCREENSAVER_WINDOW"));
+    if (parsed.error.empty() && !host.error.empty()) parsed.error = host.error;
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    const LongOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("veldmoor3d %s\n", VELDMOOR_VERSION);
+        return 0;
+    }
+    if (options.exportResources) return exportResources(*options.exportResources);
+
+    SdlPlatformOptions platformOptions;
+    platformOptions.fixedDelta = options.fixedDelta;
+    platformOptions.startTime = options.localTime;
+    platformOptions.messagesToStderr = options.messagesToStderr;
+    SdlPlatform platform(embeddedResources(), platformOptions);
+
+    Runtime runtime(platform);
+    if (options.log && !runtime.log.attachFile(*options.log)) {
+        std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());
+        return 2;
+    }
+    if (options.media) {
+        std::ifstream in(*options.media, std::ios::binary);
+        runtime.mediaFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (runtime.mediaFile.empty()) {
+            std::fprintf(stderr, "veldmoor3d: cannot read the media archive %s\n", options.media->c_str());
+            return 2;
+        }
+    }
+    SdlAudio audio;
+    runtime.audio = audio.library();
+    startProcess(runtime);
+
+    std::uint32_t parentWindow = 0;
+    if (host.requested) {
+        runtime.runMode = RunMode::Run;
+        runtime.controls.hostWindow = host.windowId != 0 ? host.windowId : platform.rootWindowId();
+    } else if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
+        runtime.runMode = RunMode::Run;
+    } else {
+        runtime.runMode = parseCommandLine(joinCommandLine(argc > 0 ? argv[0] : "veldmoor3d", parsed.rest),
+                                           parentWindow);
+    }
+
+    runtime.controls.windowed = options.window.has_value();
+    runtime.controls.frameLimit = options.frames;
+    runtime.controls.screenshot = options.screenshot;
+    runtime.controls.benchmark = options.benchmark;
+    runtime.choices = choicesFrom(runtime.settings);
+    if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
+
+    // Overrides of the stored settings for this run.
+    FullScreenChoices& choices = runtime.choices;
+    if (host.showFps) choices.showFps = true;
+    if (options.showTime) choices.showTime = *options.showTime;
+    if (options.clock24h) choices.clock24h = *options.clock24h;
+    if (options.showFps) choices.showFps = *options.showFps;
+    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
+    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+
+    int exitCode = 0;
+    if (runtime.runMode == RunMode::Configure) {
+        runtime.runMode = RunMode::Exit;
+    }
+    if (runtime.runMode == RunMode::Run) {
+        if (!runFullScreen(runtime)) exitCode = 1;
+        if (options.benchmark) std::printf("%s\n", benchmarkJson(runtime).c_str());
+        if (options.screenshot && !runtime.screenshotWritten) {
+            std::fprintf(stderr, "veldmoor3d: no screenshot written to %s\n", options.screenshot->c_str());
+            exitCode = 1;
+        } else if (options.screenshot) {
+            std::fprintf(stderr, "veldmoor3d: screenshot written to %s\n", options.screenshot->c_str());
+        }
+    }
+    if (runtime.runMode == RunMode::Preview) {
+        exitCode = 1;
+    }
+    return exitCode;
 }

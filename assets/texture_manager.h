@@ -1,0 +1,66 @@
+// The texture cache: loads each distinct path once (from the archive, or from an
+// embedded "CustomData" resource), uploads it as a mipmapped GL texture and keeps its
+// name for the rest of the run. Uses the image decoders, the archive and the platform.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "assets/image.h"
+#include "assets/pak_archive.h"
+
+namespace veldmoor {
+
+class Platform;
+
+// An OpenGL texture name; 0 means "not loaded".
+using TextureId = std::uint32_t;
+
+class TextureManager {
+public:
+    // Where files come from: the archive's openFile, or a stand-in in tests.
+    using FileSource = std::function<PakFile(std::string_view path)>;
+    // The shell's early-exit path (restores gamma and display mode, then ends the
+    // process with the code). Called when a texture that must exist cannot be decoded.
+    using EarlyExit = std::function<void(int exitCode)>;
+
+    // Reads files through archive.openFile; the archive must outlive the manager.
+    TextureManager(const PakArchive& archive, Platform& platform, EarlyExit earlyExit)
+        : TextureManager([&archive](std::string_view path) { return archive.openFile(path); }, platform,
+                         std::move(earlyExit)) {}
+    TextureManager(FileSource files, Platform& platform, EarlyExit earlyExit);
+
+    // The texture of path: the cached name when there is a non-zero one, else loads it.
+    // resourceNumber -1 reads the archive (with the sibling-extension and default
+    // fallbacks); another number names a "CustomData" resource. Returns 0 for an
+    // extension no loader takes. Needs the current GL context.
+    TextureId getTexture(const std::string& path, int resourceNumber = -1);
+
+    // Deletes every texture (one glDeleteTextures per entry) and empties the cache.
+    // Needs the GL context that made them.
+    void deleteAll();
+
+    // The cache as it stands: path (exact bytes) to texture name.
+    const std::map<std::string, TextureId>& textures() const { return textures_; }
+
+private:
+    enum class Format { Targa, Jpeg, Bmp };
+
+    TextureId load(const std::string& path, int resourceNumber);
+    TextureId loadFromBytes(const std::string& path, Format format, std::span<const std::uint8_t> bytes);
+    TextureId loadBmp(const std::string& path, const PakFile& found);
+    TextureId upload(const Image& image, Format format);
+    TextureId failed(const std::string& path, Format format);
+
+    FileSource files_;
+    Platform& platform_;
+    EarlyExit earlyExit_;
+    std::map<std::string, TextureId> textures_;
+};
+
+}  // namespace veldmoor

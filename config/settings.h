@@ -1,0 +1,63 @@
+// The settings record: display modes and the chosen one, gamma, overlay switches, the
+// mouse exit rule, music and its volume. Loaded from the registry key at every start
+// (on the first start filled from the default-settings text and written back) and
+// saved by the Options dialog.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "config/defaults_table.h"
+#include "platform/platform.h"
+
+namespace veldmoor {
+
+// The key under the current user that holds the eleven values.
+constexpr std::string_view kSettingsKey = "Software\\BRAMBLIX Studio\\Veldmoor 3D Screensaver";
+
+// Slot of `modes` that holds the desktop mode while useDesktopMode is on.
+constexpr int kDesktopModeSlot = 10;
+// The fixed modes occupy slots 0 to 9.
+constexpr int kFixedModeCount = 10;
+
+struct DisplayMode {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    bool operator==(const DisplayMode&) const = default;
+};
+
+struct Settings {
+    std::array<DisplayMode, 20> modes{{
+        {800, 600, 16}, {800, 600, 32}, {1024, 768, 16}, {1024, 768, 32}, {1280, 1024, 16},
+        {1280, 1024, 32}, {1152, 864, 16}, {1152, 864, 32}, {1600, 1200, 16}, {1600, 1200, 32},
+    }};
+    int currRes = 0;  // index into modes; always 0..10
+    float gamma = 3.0f;
+    bool showFps = false;
+    bool showTime = true;
+    bool exitOnMouseMove = true;
+    bool enableSound = false;  // stored and loaded only
+    bool enableMusic = false;
+    float musicVolume = 1.0f;  // stored and loaded only
+    float soundVolume = 1.0f;  // 0..100
+    bool useDesktopMode = true;
+    bool clock24h = false;
+};
+
+// Fills the eleven stored fields from the default-settings table (modes untouched).
+void resetToDefaults(Settings& settings, const DefaultsTable& defaults, Platform& platform);
+
+// Reads the eleven values from the registry key; when the key is missing (first start)
+// applies the defaults and writes them. A value that is missing or not a DWORD keeps
+// the field's built-in value; a stored resolution outside 0..10 reads as 0. Then applies
+// the desktop mode when it is on.
+void loadSettings(Settings& settings, const DefaultsTable& defaults, Platform& platform);
+
+// Writes the eleven values in their fixed order; write failures are ignored.
+void saveSettings(const Settings& settings, Platform& platform);
+
+// Puts the primary screen's size (16 bits) into slot 10 and selects it.
+void applyDesktopMode(Settings& settings, Platform& platform);
+
+}  // namespace veldmoor

@@ -1,0 +1,400 @@
+#include "platform/sdl/sdl_platform.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <spawn.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include "platform/posix/signals.h"
+
+extern char** environ;
+
+namespace veldmoor {
+namespace {
+
+// Set by the X error handler when a host's window has gone (a C callback can reach only
+// this); the next pollEvent turns it into a close.
+volatile int gHostWindowLost = 0;
+XErrorHandler gPreviousErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+        gHostWindowLost = 1;
+        return 0;
+    }
+    return gPreviousErrorHandler ? gPreviousErrorHandler(display, error) : 0;
+}
+
+// The virtual clock's counter frequency: 55 million counts per second, so one tick of
+// the frame delta (1/55 s) is exactly one million counts.
+constexpr std::int64_t kVirtualFrequency = 55'000'000;
+
+int keyCode(SDL_Keycode key) {
+    if (key == SDLK_SPACE) return kKeySpace;
+    if (key == SDLK_F10) return kKeyF10;
+    return key != 0 ? static_cast<int>(key) : 1;
+}
+
+void setColourBits(int bits) {
+    const int red = bits <= 16 ? 5 : 8;
+    const int green = bits <= 16 ? 6 : 8;
+    const int blue = bits <= 16 ? 5 : 8;
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, green);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, blue);
+}
+
+// The pixel formats to try, closest first: the request, then fewer stencil bits, then
+// fewer depth bits, then fewer colour bits.
+std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& request) {
+    auto options = [](int wanted, std::initializer_list<int> fallbacks) {
+        std::vector<int> values{wanted};
+        for (int v : fallbacks)
+            if (v < wanted && std::find(values.begin(), values.end(), v) == values.end()) values.push_back(v);
+        return values;
+    };
+    std::vector<PixelFormatRequest> candidates;
+    for (int colour : options(request.colourBits, {24, 16}))
+        for (int depth : options(request.depthBits, {24, 16}))
+            for (int stencil : options(request.stencilBits, {8, 0}))
+                candidates.push_back({colour, depth, stencil, request.doubleBuffer});
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
+        auto distance = [&](const PixelFormatRequest& c) {
+            return (c.colourBits != request.colourBits) * 100 + (c.depthBits != request.depthBits) * 10 +
+                   (c.stencilBits != request.stencilBits);
+        };
+        return distance(a) < distance(b);
+    });
+    return candidates;
+}
+
+}  // namespace
+
+SdlPlatform::SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatformOptions options)
+    : resources_(resources),
+      options_(std::move(options)),
+      registry_(options_.settingsPath.empty() ? RegistryFile::defaultPath() : std::filesystem::path(options_.settingsPath)) {
+    // Our own handlers turn termination signals into the normal shutdown.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    installTerminationHandlers();
+    SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+}
+
+SdlPlatform::~SdlPlatform() {
+    destroyGlContext();
+    destroyWindow();
+    SDL_Quit();
+}
+
+bool SdlPlatform::initVideo() {
+    if (videoReady_) return true;
+    // GLEW initialises through GLX: prefer X11 (XWayland) on Wayland sessions.
+    if (!SDL_getenv("SDL_VIDEODRIVER") && SDL_getenv("DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    videoReady_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return videoReady_;
+}
+
+bool SdlPlatform::readDisplayMode(ScreenMode& mode) {
+    if (!initVideo()) return false;
+    SDL_DisplayMode current{};
+    if (SDL_GetCurrentDisplayMode(0, &current) != 0) return false;
+    mode = {current.w, current.h, static_cast<int>(SDL_BITSPERPIXEL(current.format))};
+    return true;
+}
+
+bool SdlPlatform::switchDisplayMode(int width, int height) {
+    if (!initVideo()) return false;
+    SDL_DisplayMode wanted{};
+    wanted.w = width;
+    wanted.h = height;
+    SDL_DisplayMode closest{};
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return false;
+    if (closest.w != width || closest.h != height) return false;
+    // The switch itself happens when the full-screen window appears at this size.
+    switchedMode_ = ScreenMode{width, height, 0};
+    return true;
+}
+
+void SdlPlatform::restoreDisplayMode() {
+    // SDL gives the desktop its mode back when the full-screen window leaves full screen.
+    if (window_) SDL_SetWindowFullscreen(window_, 0);
+    switchedMode_.reset();
+}
+
+ScreenMode SdlPlatform::primaryScreenSize() {
+    if (!initVideo()) return {};
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return {};
+    return {desktop.w, desktop.h, static_cast<int>(SDL_BITSPERPIXEL(desktop.format))};
+}
+
+bool SdlPlatform::createWindow(const WindowRequest& request) {
+    if (!initVideo()) return false;
+    // The window itself is made when its pixel format is chosen: on X11 the visual is
+    // fixed at creation, so the window is created with the format it will keep.
+    request_ = request;
+    return true;
+}
+
+ScreenMode SdlPlatform::clientSize() {
+    if (!window_) return {request_.width, request_.height, 0};
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h, 0};
+}
+
+bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
+    if (!initVideo()) return false;
+    if (window_) return true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    if (request_.parentWindow != 0) {
+        // The host may destroy its window before it ends us: that must not be fatal.
+        gPreviousErrorHandler = XSetErrorHandler(onXError);
+        SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+        window_ = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<std::uintptr_t>(request_.parentWindow)));
+        return window_ != nullptr;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (request_.fullScreen) {
+        ScreenMode desktop = primaryScreenSize();
+        const bool sameAsDesktop = request_.width == desktop.width && request_.height == desktop.height;
+        flags |= sameAsDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+    }
+    for (const PixelFormatRequest& candidate : pixelFormatCandidates(request)) {
+        setColourBits(candidate.colourBits);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, candidate.depthBits);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, candidate.stencilBits);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, candidate.doubleBuffer ? 1 : 0);
+        window_ = SDL_CreateWindow(request_.title.c_str(), 0, 0, request_.width, request_.height, flags);
+        if (!window_) continue;
+        // Context creation proves the format: a visual may exist that no context accepts.
+        SDL_GLContext probe = SDL_GL_CreateContext(window_);
+        if (probe) {
+            context_ = probe;
+            SDL_GL_MakeCurrent(window_, nullptr);
+            SDL_RaiseWindow(window_);
+            return true;
+        }
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    return false;
+}
+
+bool SdlPlatform::setPixelFormat() { return window_ != nullptr; }
+
+bool SdlPlatform::createGlContext() {
+    if (!window_) return false;
+    if (!context_) context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return false;
+    if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) return false;
+    SDL_GL_SetSwapInterval(0);  // fails harmlessly where there is no swap control
+    return true;
+}
+
+void SdlPlatform::destroyGlContext() {
+    if (context_) {
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+        context_ = nullptr;
+    }
+    if (windowClosed_) destroyWindow();
+}
+
+void SdlPlatform::destroyWindow() {
+    if (!window_) return;
+    if (context_) {
+        // The context outlives the window: textures and models are released after the
+        // window goes. Hide it now and destroy it with the context.
+        SDL_HideWindow(window_);
+        windowClosed_ = true;
+        return;
+    }
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    windowClosed_ = false;
+}
+
+void SdlPlatform::swapBuffers() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+bool SdlPlatform::pollEvent(WindowEvent& event) {
+    if ((terminationRequested() || gHostWindowLost) && !signalSeen_) {
+        signalSeen_ = true;
+        event = {WindowEventKind::Close, 0, false, 0};
+        return true;
+    }
+    SDL_Event e;
+    while (videoReady_ && SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            event = {WindowEventKind::Close, 0, false, 0};
+            return true;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                event = {WindowEventKind::Close, 0, false, 0};
+                return true;
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                event = {WindowEventKind::Paint, 0, false, 0};
+                return true;
+            }
+            break;
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = e.key.keysym.sym;
+            const bool system = (e.key.keysym.mod & KMOD_ALT) != 0 || key == SDLK_F10;
+            event = {WindowEventKind::KeyDown, keyCode(key), system, 0};
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    if (quitPosted_) {
+        quitPosted_ = false;
+        event = {WindowEventKind::Quit, 0, false, quitCode_};
+        return true;
+    }
+    return false;
+}
+
+void SdlPlatform::postQuit(int exitCode) {
+    quitPosted_ = true;
+    quitCode_ = exitCode;
+}
+
+bool SdlPlatform::leftButtonDown() {
+    if (!videoReady_) return false;
+    return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+}
+
+bool SdlPlatform::getGammaRamp(GammaRamp& ramp) {
+    if (!window_) return false;
+    return SDL_GetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+}
+
+bool SdlPlatform::setGammaRamp(const GammaRamp& ramp) {
+    if (!window_) return false;
+    return SDL_SetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+}
+
+void SdlPlatform::showCursor(bool visible) {
+    if (videoReady_) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+ScreenPoint SdlPlatform::cursorPosition() {
+    if (!initVideo()) return {};
+    ScreenPoint p;
+    SDL_GetGlobalMouseState(&p.x, &p.y);
+    return p;
+}
+
+void SdlPlatform::setCursorPosition(ScreenPoint point) {
+    if (initVideo()) SDL_WarpMouseGlobal(point.x, point.y);
+}
+
+bool SdlPlatform::queryCounter(std::int64_t& count) {
+    if (options_.fixedDelta) {
+        virtualCounter_ += static_cast<std::int64_t>(*options_.fixedDelta * 1'000'000.0);
+        count = virtualCounter_;
+        return true;
+    }
+    count = static_cast<std::int64_t>(SDL_GetPerformanceCounter());
+    return true;
+}
+
+std::int64_t SdlPlatform::counterFrequency() {
+    if (options_.fixedDelta) return kVirtualFrequency;
+    return static_cast<std::int64_t>(SDL_GetPerformanceFrequency());
+}
+
+std::uint32_t SdlPlatform::milliseconds() {
+    if (options_.fixedDelta) return static_cast<std::uint32_t>(virtualCounter_ / (kVirtualFrequency / 1000));
+    return SDL_GetTicks();
+}
+
+double SdlPlatform::elapsedSeconds() {
+    if (options_.fixedDelta) return static_cast<double>(virtualCounter_) / kVirtualFrequency;
+    return SDL_GetTicks() * 0.001;
+}
+
+LocalTime SdlPlatform::localTime() {
+    if (options_.startTime) {
+        const LocalTime& start = *options_.startTime;
+        const double startSeconds = start.hour * 3600.0 + start.minute * 60.0 + start.second;
+        const auto total = static_cast<long long>((startSeconds + elapsedSeconds()) * 1000.0) % (24LL * 3600 * 1000);
+        return {static_cast<int>(total / 3600000), static_cast<int>(total / 60000 % 60),
+                static_cast<int>(total / 1000 % 60), static_cast<int>(total % 1000)};
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_nsec / 1'000'000)};
+}
+
+void SdlPlatform::sleepMilliseconds(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+void SdlPlatform::messageBox(std::string_view text, std::string_view caption) {
+    const std::string t(text);
+    const std::string c(caption);
+    if (options_.messagesToStderr || !initVideo() ||
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), window_) != 0) {
+        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    }
+}
+
+std::span<const std::uint8_t> SdlPlatform::findResource(std::string_view type, int number) {
+    for (const EmbeddedResource& r : resources_)
+        if (r.number == number && type == r.type) return {r.data, r.size};
+    return {};
+}
+
+bool SdlPlatform::registryKeyExists(std::string_view key) { return registry_.keyExists(key); }
+
+std::optional<std::uint32_t> SdlPlatform::registryReadDword(std::string_view key, std::string_view name) {
+    return registry_.readDword(key, name);
+}
+
+bool SdlPlatform::registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) {
+    return registry_.writeDword(key, name, value);
+}
+
+bool SdlPlatform::openUrl(std::string_view url) {
+    // Started with an argument vector: the address can never become shell syntax.
+    std::string address(url);
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t child = 0;
+    return posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) == 0;
+}
+
+std::uint64_t SdlPlatform::nativeWindowId() {
+    if (!window_) return 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+    return static_cast<std::uint64_t>(info.info.x11.window);
+}
+
+}  // namespace veldmoor
+
+namespace veldmoor {
+
+std::uint64_t SdlPlatform::rootWindowId() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return 0;
+    const std::uint64_t root = static_cast<std::uint64_t>(DefaultRootWindow(display));
+    XCloseDisplay(display);
+    return root;
+}
+
+}  // namespace veldmoor

@@ -1,0 +1,90 @@
+// The Linux platform: SDL2 for the window, GL context, events, display mode, gamma ramp,
+// cursor and clock; POSIX for signals, the settings file and starting the browser.
+// Optional overrides make runs deterministic (a virtual clock, a fixed local time) and
+// keep automated runs from blocking on message boxes.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/registry_file.h"
+#include "resources/embedded_resources.h"
+
+struct SDL_Window;
+
+namespace veldmoor {
+
+struct SdlPlatformOptions {
+    std::optional<float> fixedDelta;        // virtual clock: this many ticks (1/55 s) per frame
+    std::optional<LocalTime> startTime;     // local time at start; advances with the clock
+    bool messagesToStderr = false;          // message boxes become "caption: text" on stderr
+    std::string settingsPath;               // the settings file (empty: the default location)
+};
+
+class SdlPlatform : public Platform {
+public:
+    SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatformOptions options);
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    bool readDisplayMode(ScreenMode& mode) override;
+    bool switchDisplayMode(int width, int height) override;
+    void restoreDisplayMode() override;
+    ScreenMode primaryScreenSize() override;
+    bool createWindow(const WindowRequest& request) override;
+    ScreenMode clientSize() override;
+    bool choosePixelFormat(const PixelFormatRequest& request) override;
+    bool setPixelFormat() override;
+    bool createGlContext() override;
+    void destroyGlContext() override;
+    void destroyWindow() override;
+    void swapBuffers() override;
+    bool pollEvent(WindowEvent& event) override;
+    void postQuit(int exitCode) override;
+    bool leftButtonDown() override;
+    bool getGammaRamp(GammaRamp& ramp) override;
+    bool setGammaRamp(const GammaRamp& ramp) override;
+    void showCursor(bool visible) override;
+    ScreenPoint cursorPosition() override;
+    void setCursorPosition(ScreenPoint point) override;
+    bool queryCounter(std::int64_t& count) override;
+    std::int64_t counterFrequency() override;
+    std::uint32_t milliseconds() override;
+    LocalTime localTime() override;
+    void sleepMilliseconds(int ms) override;
+    void messageBox(std::string_view text, std::string_view caption) override;
+    std::span<const std::uint8_t> findResource(std::string_view type, int number) override;
+    bool registryKeyExists(std::string_view key) override;
+    std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
+    bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;
+    bool openUrl(std::string_view url) override;
+
+    // The native (X11) id of the render window, 0 when there is none.
+    std::uint64_t nativeWindowId();
+    // The X11 root window of the display, 0 when there is no display.
+    std::uint64_t rootWindowId();
+
+private:
+    bool initVideo();
+    double elapsedSeconds();
+
+    std::span<const EmbeddedResource> resources_;
+    SdlPlatformOptions options_;
+    RegistryFile registry_;
+    bool videoReady_ = false;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    WindowRequest request_{};
+    std::optional<ScreenMode> switchedMode_;  // the mode asked of switchDisplayMode
+    bool windowClosed_ = false;  // destroyWindow came while the context still existed
+    bool quitPosted_ = false;
+    int quitCode_ = 0;
+    bool signalSeen_ = false;
+    // Virtual clock: counts advanced by one frame's ticks on every counter read.
+    std::int64_t virtualCounter_ = 0;
+};
+
+}  // namespace veldmoor

@@ -1,0 +1,279 @@
+#include "shell/command_line.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace veldmoor {
+
+RunMode parseCommandLine(std::string_view commandLine, std::uint32_t& parentWindow) {
+    std::size_t i = 0;
+    const std::size_t n = commandLine.size();
+    // Skip the program path: a quoted path whole, an unquoted one up to its first space.
+    if (n > 0 && commandLine[0] == '"') {
+        const std::size_t close = commandLine.find('"', 1);
+        i = close == std::string_view::npos ? n : close + 1;
+    } else {
+        const std::size_t space = commandLine.find(' ');
+        i = space == std::string_view::npos ? n : space + 1;
+    }
+    const std::size_t slash = commandLine.find_first_of("/-", i);
+    if (slash == std::string_view::npos) return RunMode::Configure;
+
+    const std::size_t letterAt = slash + 1;
+    const char letter = letterAt < n ? commandLine[letterAt] : '\0';
+    // The decimal number that follows the letter, directly, after a colon or spaces.
+    auto number = [&]() -> std::optional<std::uint32_t> {
+        std::size_t d = letterAt + 1;
+        while (d < n && !std::isdigit(static_cast<unsigned char>(commandLine[d]))) ++d;
+        if (d >= n) return std::nullopt;
+        const std::string digits(commandLine.substr(d));
+        return static_cast<std::uint32_t>(std::strtol(digits.c_str(), nullptr, 10));
+    };
+    switch (letter) {
+    case 'C':
+    case 'c':
+        parentWindow = number().value_or(0);
+        return RunMode::Configure;
+    case 'P':
+    case 'p':
+        if (auto value = number()) parentWindow = *value;
+        return RunMode::Preview;
+    case 'T':
+    case 't':
+        return RunMode::Preview;
+    default:
+        return RunMode::Run;
+    }
+}
+
+namespace {
+
+bool parseInteger(const std::string& text, long long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtoll(text.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+bool parseFloat(const std::string& text, float& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtof(text.c_str(), &end);
+    return end && *end == '\0';
+}
+
+bool parseSize(const std::string& text, ScreenMode& size) {
+    const std::size_t x = text.find('x');
+    long long w = 0;
+    long long h = 0;
+    if (x == std::string::npos || !parseInteger(text.substr(0, x), w) || !parseInteger(text.substr(x + 1), h))
+        return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    size = {static_cast<int>(w), static_cast<int>(h), 0};
+    return true;
+}
+
+bool parseTime(const std::string& text, LocalTime& time) {
+    int h = 0;
+    int m = 0;
+    int s = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c", &h, &m, &s, &extra) != 3) return false;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+    time = {h, m, s, 0};
+    return true;
+}
+
+}  // namespace
+
+ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
+    ParsedArguments parsed;
+    LongOptions& o = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string arg = arguments[i];
+        if (arg.rfind("--", 0) != 0) {
+            parsed.rest.push_back(arg);
+            continue;
+        }
+        std::optional<std::string> inlineValue;
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        auto value = [&](std::string& out) {
+            if (inlineValue) {
+                out = *inlineValue;
+                return true;
+            }
+            if (i + 1 >= arguments.size()) return false;
+            out = arguments[++i];
+            return true;
+        };
+        auto fail = [&](const std::string& why) {
+            parsed.error = why;
+            return parsed;
+        };
+        std::string v;
+        if (arg == "--help") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--benchmark") {
+            o.benchmark = true;
+            o.messagesToStderr = true;
+        } else if (arg == "--window") {
+            ScreenMode size;
+            if (!value(v) || !parseSize(v, size)) return fail("--window needs a size WxH, for example 1280x720");
+            o.window = size;
+        } else if (arg == "--frames") {
+            long long frames = 0;
+            if (!value(v) || !parseInteger(v, frames) || frames < 1)
+                return fail("--frames needs a positive number of frames");
+            o.frames = frames;
+            o.messagesToStderr = true;
+        } else if (arg == "--fixed-delta") {
+            float delta = 0;
+            if (!value(v) || !parseFloat(v, delta) || !(delta >= 0.0f) || delta > 1000.0f)
+                return fail("--fixed-delta needs a number of ticks between 0 and 1000");
+            o.fixedDelta = delta;
+        } else if (arg == "--seed") {
+            long long seed = 0;
+            if (!value(v) || !parseInteger(v, seed) || seed < 0 || seed > 0xFFFFFFFFLL)
+                return fail("--seed needs a number from 0 to 4294967295");
+            o.seed = static_cast<std::uint32_t>(seed);
+        } else if (arg == "--local-time") {
+            LocalTime time;
+            if (!value(v) || !parseTime(v, time)) return fail("--local-time needs a time HH:MM:SS");
+            o.localTime = time;
+        } else if (arg == "--screenshot") {
+            if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
+            o.screenshot = v;
+        } else if (arg == "--log") {
+            if (!value(v) || v.empty()) return fail("--log needs a file name");
+            o.log = v;
+        } else if (arg == "--messages") {
+            if (!value(v) || v != "stderr") return fail("--messages takes the value stderr");
+            o.messagesToStderr = true;
+        } else if (arg == "--export-resources") {
+            if (!value(v) || v.empty()) return fail("--export-resources needs a folder");
+            o.exportResources = v;
+        } else if (arg == "--clock" || arg == "--clock-24h" || arg == "--show-fps" || arg == "--music") {
+            if (!value(v) || (v != "on" && v != "off")) return fail(arg + " takes the value on or off");
+            const bool on = v == "on";
+            if (arg == "--clock") o.showTime = on;
+            if (arg == "--clock-24h") o.clock24h = on;
+            if (arg == "--show-fps") o.showFps = on;
+            if (arg == "--music") o.enableMusic = on;
+        } else if (arg == "--music-volume") {
+            long long volume = 0;
+            if (!value(v) || !parseInteger(v, volume) || volume < 0 || volume > 100)
+                return fail("--music-volume needs a number from 0 to 100");
+            o.musicVolume = static_cast<int>(volume);
+        } else if (arg == "--media") {
+            if (!value(v) || v.empty()) return fail("--media needs an archive file");
+            o.media = v;
+        } else {
+            return fail("unknown option " + arg + " (see --help)");
+        }
+        if (inlineValue && (arg == "--help" || arg == "--version" || arg == "--benchmark"))
+            return fail(arg + " takes no value");
+    }
+    return parsed;
+}
+
+namespace {
+
+bool parseWindowId(const std::string& text, std::uint64_t& id) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    id = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
+    return end && *end == '\0' && id != 0;
+}
+
+}  // namespace
+
+HostWindowRequest takeHostWindowArguments(std::vector<std::string>& arguments, const char* environmentWindow) {
+    HostWindowRequest request;
+    std::vector<std::string> rest;
+    bool root = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& arg = arguments[i];
+        if (arg == "-root") {
+            root = true;
+        } else if (arg == "-fps") {
+            request.showFps = true;
+        } else if (arg == "-window-id") {
+            if (i + 1 >= arguments.size() || !parseWindowId(arguments[i + 1], request.windowId)) {
+                request.error = "-window-id needs a window id (decimal or 0x-hex)";
+                return request;
+            }
+            request.requested = true;
+            ++i;
+        } else {
+            rest.push_back(arg);
+        }
+    }
+    arguments = rest;
+    if (request.requested) return request;
+    const bool environment = environmentWindow && *environmentWindow && !holdsSwitch(arguments);
+    if (root || environment) {
+        request.requested = true;
+        if (environmentWindow && *environmentWindow && !parseWindowId(environmentWindow, request.windowId)) {
+            request.error = "XSCREENSAVER_WINDOW does not name a window";
+        }
+    }
+    return request;
+}
+
+std::string joinCommandLine(std::string_view programPath, const std::vector<std::string>& rest) {
+    std::string line;
+    if (programPath.find(' ') != std::string_view::npos) {
+        line = "\"" + std::string(programPath) + "\"";
+    } else {
+        line = std::string(programPath);
+    }
+    for (const std::string& arg : rest) line += " " + arg;
+    return line;
+}
+
+bool holdsSwitch(const std::vector<std::string>& rest) {
+    for (const std::string& arg : rest)
+        if (arg.find_first_of("/-") != std::string::npos) return true;
+    return false;
+}
+
+std::string usageText() {
+    return "Usage: veldmoor3d [SWITCH] [OPTIONS]\n"
+           "A screensaver that flies through a furnished interior.\n"
+           "\n"
+           "Switches:\n"
+           "  /s            run the screensaver full screen\n"
+           "  /c            show the Options dialog (also: no switch at all)\n"
+           "  /p ID         draw the preview into the window ID\n"
+           "\n"
+           "Options:\n"
+           "  --window WxH            fly in an ordinary window (no mode switch, no gamma, cursor kept)\n"
+           "  --frames N              end after N frames\n"
+           "  --fixed-delta D         a virtual clock advancing D ticks (1/55 s) per frame\n"
+           "  --seed S                seed of the random camera order\n"
+           "  --local-time HH:MM:SS   the time the clocks show\n"
+           "  --screenshot FILE.png   save the last frame drawn\n"
+           "  --benchmark             print start-up and frame-time statistics as JSON\n"
+           "  --log FILE              write the diagnostic log\n"
+           "  --messages stderr       print messages instead of showing message boxes\n"
+           "  --export-resources DIR  write every embedded resource to DIR and exit\n"
+           "  --media ARCHIVE         read the media archive from a file\n"
+           "  --clock on|off, --clock-24h on|off, --show-fps on|off, --music on|off,\n"
+           "  --music-volume N        override the stored settings for this run\n"
+           "\n"
+           "xscreensaver: -root, -window-id ID and XSCREENSAVER_WINDOW draw into that window\n"
+           "(no mode switch, no gamma change, no key or mouse exit: SIGTERM ends it); -fps\n"
+           "shows the frame rate.\n"
+           "  --help, --version\n"
+           "\n"
+           "--window, --frames, --benchmark and --screenshot select the flight when no switch is given.\n";
+}
+
+}  // namespace veldmoor

@@ -1,0 +1,78 @@
+// The command line: our own long options (taken out first) and the screensaver switches
+// of the rest (/s, /c, /p HWND, /t, ...), parsed as Windows hands them over.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/platform.h"
+#include "shell/run_mode.h"
+
+namespace veldmoor {
+
+// Parses the narrow command line (program path included) into a run mode; may set
+// parentWindow (the handle after /p or /c).
+RunMode parseCommandLine(std::string_view commandLine, std::uint32_t& parentWindow);
+
+// Our long options (every argument that begins with "--").
+struct LongOptions {
+    bool help = false;
+    bool version = false;
+    std::optional<ScreenMode> window;       // --window WxH
+    std::optional<long long> frames;        // --frames N
+    std::optional<float> fixedDelta;        // --fixed-delta D
+    std::optional<std::uint32_t> seed;      // --seed S
+    std::optional<LocalTime> localTime;     // --local-time HH:MM:SS
+    std::optional<std::string> screenshot;  // --screenshot FILE.png
+    bool benchmark = false;                 // --benchmark
+    std::optional<std::string> log;         // --log FILE
+    bool messagesToStderr = false;          // --messages stderr (implied by --frames, --benchmark)
+    std::optional<std::string> exportResources;  // --export-resources DIR
+    std::optional<std::string> media;       // --media ARCHIVE
+    // Overrides of stored settings for this run (the xscreensaver configuration uses them).
+    std::optional<bool> showTime;           // --clock on|off
+    std::optional<bool> clock24h;           // --clock-24h on|off
+    std::optional<bool> showFps;            // --show-fps on|off
+    std::optional<bool> enableMusic;        // --music on|off
+    std::optional<int> musicVolume;         // --music-volume 0..100
+
+    // Whether an option asks for the flight when no switch of the screensaver is left.
+    bool selectsFlight() const { return window || frames || benchmark || screenshot; }
+};
+
+struct ParsedArguments {
+    LongOptions options;
+    std::vector<std::string> rest;  // the arguments that are not long options, in order
+    std::string error;              // non-empty: one line describing the bad option
+};
+
+// Separates the long options from the rest of argv (argv[0] excluded).
+ParsedArguments parseLongOptions(const std::vector<std::string>& arguments);
+
+// xscreensaver's conventions: -root, -window-id ID (decimal or 0x-hex), the
+// XSCREENSAVER_WINDOW variable, and -fps. They draw the flight into a host window.
+struct HostWindowRequest {
+    bool requested = false;      // the flight goes into a host window
+    std::uint64_t windowId = 0;  // the window; 0 with requested = the root window
+    bool showFps = false;        // -fps
+    std::string error;           // non-empty: a bad window id
+};
+
+// Takes xscreensaver's own arguments out of the list. The environment variable counts
+// only when no switch of the screensaver is left (environmentWindow may be null).
+HostWindowRequest takeHostWindowArguments(std::vector<std::string>& arguments, const char* environmentWindow);
+
+// Joins the program path and the remaining arguments into one command line, quoting the
+// program path when it holds a space.
+std::string joinCommandLine(std::string_view programPath, const std::vector<std::string>& rest);
+
+// Whether the remaining arguments hold a switch of their own (a "/" or "-").
+bool holdsSwitch(const std::vector<std::string>& rest);
+
+// The usage text of --help.
+std::string usageText();
+
+}  // namespace veldmoor

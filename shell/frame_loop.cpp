@@ -1,0 +1,137 @@
+#include "shell/frame_loop.h"
+
+#include <cstdlib>
+
+#include "overlay/digital_clock.h"
+#include "overlay/screen_quads.h"
+#include "shell/screenshot.h"
+
+namespace veldmoor {
+
+void windowProcedure(const WindowEvent& event, RunMode& runMode) {
+    switch (event.kind) {
+    case WindowEventKind::Close:
+        runMode = RunMode::Exit;
+        break;
+    case WindowEventKind::KeyDown:
+        if (!event.systemKey && event.key != kKeySpace) runMode = RunMode::Exit;
+        break;
+    case WindowEventKind::Quit:
+    case WindowEventKind::Paint:
+        break;
+    }
+}
+
+void pollInput(Platform& platform, RunMode& runMode) {
+    if (platform.leftButtonDown()) runMode = RunMode::Exit;
+}
+
+void frameStep(RenderWindow& window, Platform& platform, bool exitOnMouseMove, RunMode& runMode) {
+    window.timer.stepCounter += 0.05f;
+    updateFrameTimer(window.timer, platform);
+    window.frame.delta = window.timer.delta;
+    window.frame.fps = window.timer.fps;
+    window.overlayAlpha -= window.timer.delta * 0.01f;
+    if (window.timer.stepCounter > 1.0f) window.fadeAlpha -= window.timer.delta * 0.015f;
+    if (window.fadeAlpha > 0.0f) {
+        // Texture name 1 is whatever was made first; the black colour hides it.
+        queueScreenQuad(window.quads, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, window.fadeAlpha, 1, GL_SRC_ALPHA,
+                        GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (exitOnMouseMove) {
+        window.currentCursor = platform.cursorPosition();
+        // Only a jump of more than 30 pixels along one axis between two frames ends the run.
+        if (std::abs(window.currentCursor.x - window.referenceCursor.x) > 30 ||
+            std::abs(window.currentCursor.y - window.referenceCursor.y) > 30) {
+            runMode = RunMode::Exit;
+        }
+        window.referenceCursor = window.currentCursor;
+    }
+}
+
+void renderFrame(Runtime& runtime) {
+    RenderWindow& w = runtime.window;
+    Platform& platform = runtime.platform;
+    if (w.resetCursorOnFirstFrame) {
+        w.currentCursor = platform.cursorPosition();
+        w.referenceCursor = w.currentCursor;
+        w.resetCursorOnFirstFrame = false;
+    }
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const bool hosted = runtime.controls.hostWindow != 0;
+    frameStep(w, platform, runtime.choices.exitOnMouseMove && !hosted, runtime.runMode);
+
+    if (w.frame.captureRequested) {
+        // The snapshot pass: last frame's visible list squeezed into the capture square,
+        // then faded out over the new view by the full-screen quad below.
+        w.frame.captureRequested = false;
+        glViewport(0, 0, w.captureSize, w.captureSize);
+        glAlphaFunc(GL_ALWAYS, 0.0f);
+        w.overlayAlpha = 1.2f;
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, w.captureTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, w.captureSize, w.captureSize);
+        glViewport(0, 0, w.modeWidth, w.modeHeight);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    queueScreenQuad(w.quads, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, w.overlayAlpha, w.captureTexture, GL_SRC_ALPHA,
+                    GL_ONE_MINUS_SRC_ALPHA);
+    beginOverlay();
+    drawScreenQuads(w.quads);
+    const FullScreenChoices& c = runtime.choices;
+    drawClockAndFps(runtime.glyphs, w.frame.localTime, w.frame.fps, c.showFps, c.showTime, c.clock24h);
+    endOverlay();
+
+    glLoadIdentity();
+    const long long frameNumber = runtime.statistics.framesDrawn + 1;
+    const bool lastFrame = runtime.controls.frameLimit && frameNumber >= *runtime.controls.frameLimit;
+    if (runtime.controls.screenshot && w.contextReady && (lastFrame || !runtime.controls.frameLimit)) {
+        // Read the back buffer before the swap: after it the frame is gone.
+        runtime.screenshotWritten = writeScreenshot(*runtime.controls.screenshot, w.clientRect.width,
+                                                    w.clientRect.height);
+    }
+    platform.swapBuffers();
+}
+
+void runLoop(Runtime& runtime) {
+    RenderWindow& w = runtime.window;
+    Platform& platform = runtime.platform;
+    RunStatistics& stats = runtime.statistics;
+    const bool hosted = runtime.controls.hostWindow != 0;
+    startFrameClock(w.timer, platform);
+    stats.lastFrameEnd = RunStatistics::Clock::now();
+    while (runtime.runMode == RunMode::Run) {
+        WindowEvent event;
+        if (platform.pollEvent(event)) {
+            if (event.kind == WindowEventKind::Quit) break;
+            // In a host's window keys belong to the host; it ends the run with a signal.
+            if (!(hosted && event.kind == WindowEventKind::KeyDown)) windowProcedure(event, runtime.runMode);
+            continue;
+        }
+        w.frame.localTime = platform.localTime();
+        renderFrame(runtime);
+        if (!hosted) pollInput(platform, runtime.runMode);
+
+        const auto now = RunStatistics::Clock::now();
+        if (!stats.firstFrameMs)
+            stats.firstFrameMs = std::chrono::duration<double, std::milli>(now - stats.processStart).count();
+        else
+            stats.frameMs.push_back(std::chrono::duration<double, std::milli>(now - stats.lastFrameEnd).count());
+        stats.lastFrameEnd = now;
+        ++stats.framesDrawn;
+        if (runtime.controls.frameLimit && stats.framesDrawn >= *runtime.controls.frameLimit)
+            runtime.runMode = RunMode::Exit;
+    }
+
+    if (runtime.choices.enableMusic) runtime.sound.stop();
+    runtime.log.write("Set old Gamma: ", w.oldGamma);
+    restoreGamma(w, platform);
+    platform.destroyWindow();
+    runtime.textures.deleteAll();
+    shutdownWindow(w, platform, runtime.log);
+}
+
+}  // namespace veldmoor

@@ -1,0 +1,163 @@
+#include "shell/full_screen.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <sstream>
+#include <thread>
+
+#include "assets/custom_data.h"
+#include "overlay/loading_screen.h"
+#include "shell/frame_loop.h"
+
+namespace veldmoor {
+
+void RunStatistics::endPhase(const std::string& name) {
+    const auto now = Clock::now();
+    startupMs.emplace_back(name, std::chrono::duration<double, std::milli>(now - phaseStart).count());
+    phaseStart = now;
+}
+
+void exitEarly(Runtime& runtime, int exitCode) {
+    RenderWindow& w = runtime.window;
+    restoreGamma(w, runtime.platform);
+    if (w.fullScreen) {
+        runtime.platform.restoreDisplayMode();
+        runtime.platform.showCursor(true);
+        w.fullScreen = false;
+    }
+    std::fflush(nullptr);
+    runtime.terminate(exitCode);
+    std::abort();  // terminate never returns
+}
+
+FullScreenChoices choicesFrom(const Settings& settings) {
+    FullScreenChoices c;
+    const int slot = settings.currRes >= 0 && settings.currRes <= kDesktopModeSlot ? settings.currRes : 0;
+    const DisplayMode& mode = settings.modes[static_cast<std::size_t>(slot)];
+    c.mode = {mode.width, mode.height, mode.bits};
+    c.gamma = settings.gamma;
+    c.exitOnMouseMove = settings.exitOnMouseMove;
+    c.enableMusic = settings.enableMusic;
+    c.soundVolume = settings.soundVolume;
+    c.showFps = settings.showFps;
+    c.showTime = settings.showTime;
+    c.clock24h = settings.clock24h;
+    return c;
+}
+
+void startProcess(Runtime& runtime) {
+    Platform& platform = runtime.platform;
+    loadDefaultsText(runtime.defaults, customData(platform, 151), platform);
+    runtime.webSiteAddress = defaultValue(runtime.defaults, "main_web_site_url", platform);
+    loadUiText(runtime.uiText, customData(platform, 155), platform);
+    runtime.log.open("Log.txt");
+    loadSettings(runtime.settings, runtime.defaults, platform);
+    if (runtime.mediaFile.empty()) {
+        runtime.archive.open(platform);
+    } else {
+        runtime.archive.bind(runtime.mediaFile, platform.findResource("MediaData", 150));
+    }
+    runtime.statistics.endPhase("processStart");
+}
+
+void loadStartupData(Runtime& runtime) {
+    RenderWindow& w = runtime.window;
+    showLoadingScreen(runtime.textures, runtime.platform, w.clientRect.width, w.clientRect.height);
+    runtime.statistics.endPhase("loadingScreen");
+    loadGlyphs(runtime.glyphs, runtime.textures);
+}
+
+bool runFullScreen(Runtime& runtime) {
+    Log& log = runtime.log;
+    Platform& platform = runtime.platform;
+    RenderWindow& w = runtime.window;
+    log.write("Starting...");
+    log.write("Starting init OpenGL");
+
+    const ScreenMode mode = runtime.choices.mode;
+    w.windowed = runtime.controls.windowed || runtime.controls.hostWindow != 0;
+    w.modeWidth = mode.width;
+    w.modeHeight = mode.height;
+    w.modeBits = mode.bits;
+    w.fullScreen = !w.windowed;
+
+    w.currentCursor = platform.cursorPosition();
+    w.referenceCursor = w.currentCursor;
+
+    const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height,
+                                            runtime.controls.hostWindow);
+    log.write("Creating window...");
+    if (!created) {
+        log.write("Create Window failed!");
+        if (w.fullScreen) {
+            platform.restoreDisplayMode();
+            platform.showCursor(true);
+            w.fullScreen = false;
+        }
+        return false;
+    }
+    log.write("Window is create");
+    runtime.statistics.endPhase("window");
+
+    initGl(w, platform, log, runtime.choices.gamma);
+    runtime.statistics.endPhase("context");
+    log.write("initializing font...");
+    log.write("Loading data...");
+    // Without a context (its failure has already posted the quit message) nothing can be
+    // uploaded: the data is not loaded and the loop ends at its first pass.
+    if (w.contextReady) loadStartupData(runtime);
+    runtime.statistics.endPhase("loading");
+    log.write("OpenGL initialized");
+
+    if (runtime.choices.enableMusic) {
+        runtime.sound.start(runtime.audio, runtime.archive.openFile("Music/music.ogg"), true,
+                            runtime.choices.soundVolume);
+    }
+    runtime.statistics.endPhase("music");
+
+    runLoop(runtime);
+    return true;
+}
+
+namespace {
+
+double percentile(std::vector<double> values, double p) {
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const double rank = p * (values.size() - 1);
+    const auto low = static_cast<std::size_t>(rank);
+    const std::size_t high = std::min(low + 1, values.size() - 1);
+    return values[low] + (values[high] - values[low]) * (rank - low);
+}
+
+}  // namespace
+
+std::string benchmarkJson(const Runtime& runtime) {
+    const RunStatistics& s = runtime.statistics;
+    std::ostringstream out;
+    out.precision(6);
+    out << "{\"startupMs\":{";
+    for (std::size_t i = 0; i < s.startupMs.size(); ++i)
+        out << (i ? "," : "") << "\"" << s.startupMs[i].first << "\":" << s.startupMs[i].second;
+    out << (s.startupMs.empty() ? "" : ",") << "\"firstFrame\":" << s.firstFrameMs.value_or(0.0) << "}";
+    const std::vector<double>& f = s.frameMs;
+    const double mean = f.empty() ? 0.0 : std::accumulate(f.begin(), f.end(), 0.0) / f.size();
+    const double max = f.empty() ? 0.0 : *std::max_element(f.begin(), f.end());
+    out << ",\"frames\":" << s.framesDrawn;
+    out << ",\"frameMs\":{\"mean\":" << mean << ",\"median\":" << percentile(f, 0.5)
+        << ",\"p95\":" << percentile(f, 0.95) << ",\"max\":" << max << "}";
+    out << ",\"fps\":" << (mean > 0.0 ? 1000.0 / mean : 0.0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    out << ",\"peakRssMb\":" << usage.ru_maxrss / 1024.0;
+    out << ",\"cores\":" << std::max(1u, std::thread::hardware_concurrency());
+    out << "}";
+    return out.str();
+}
+
+}  // namespace veldmoor

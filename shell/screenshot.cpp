@@ -1,0 +1,41 @@
+#include "shell/screenshot.h"
+
+#include <GL/glew.h>
+#include <png.h>
+
+#include <cstdio>
+
+namespace veldmoor {
+
+bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgbBottomUp) {
+    if (width <= 0 || height <= 0 || rgbBottomUp.size() < static_cast<std::size_t>(width) * height * 3) return false;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int row = height - 1; row >= 0; --row) {
+            png_write_row(png, rgbBottomUp.data() + static_cast<std::size_t>(row) * width * 3);
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
+bool writeScreenshot(const std::string& path, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    return writePng(path, width, height, pixels);
+}
+
+}  // namespace veldmoor

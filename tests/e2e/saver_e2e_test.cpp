@@ -1,0 +1,103 @@
+// The saver run as a user runs it, under the test run's Xvfb server.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <thread>
+
+#include "tests/support/process.h"
+#include "tests/support/temp_dir.h"
+
+namespace veldmoor {
+namespace {
+
+using namespace std::chrono_literals;
+using test::Process;
+
+// Width and height from a PNG file's header; {0, 0} when it is not a PNG.
+std::pair<int, int> pngSize(const std::string& bytes) {
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto be32 = [&](std::size_t at) {
+        return (static_cast<unsigned char>(bytes[at]) << 24) | (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+               (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+    };
+    return {static_cast<int>(be32(16)), static_cast<int>(be32(20))};
+}
+
+// Waits until the saver's log says its frames have begun.
+bool waitForFrames(const std::string& logPath, Process& saver, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (test::readFile(logPath).find("OpenGL initialized") != std::string::npos) {
+            std::this_thread::sleep_for(300ms);
+            return true;
+        }
+        if (!saver.running()) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+TEST(SaverEndToEnd, WindowedRunWritesAScreenshotOfTheWindowSize) {
+    test::TempDir dir;
+    const std::string shot = (dir.path() / "out.png").string();
+    Process saver(VELDMOOR3D_PATH, {"--window", "640x480", "--frames", "30", "--screenshot", shot});
+    ASSERT_TRUE(saver.started());
+    EXPECT_EQ(saver.wait(60s), 0) << saver.errors();
+    EXPECT_EQ(pngSize(test::readFile(shot)), std::make_pair(640, 480));
+}
+
+TEST(SaverEndToEnd, BenchmarkPrintsOneJsonObject) {
+    Process saver(VELDMOOR3D_PATH, {"--window", "320x240", "--frames", "20", "--benchmark"});
+    ASSERT_EQ(saver.wait(60s), 0) << saver.errors();
+    std::string out = saver.output();
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    const std::string last = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.front(), '{');
+    EXPECT_EQ(last.back(), '}');
+    for (const char* key : {"\"startupMs\"", "\"firstFrame\"", "\"frames\":20", "\"frameMs\"", "\"mean\"",
+                            "\"median\"", "\"p95\"", "\"max\"", "\"fps\"", "\"peakRssMb\"", "\"cores\""})
+        EXPECT_NE(last.find(key), std::string::npos) << key << " in " << last;
+}
+
+TEST(SaverEndToEnd, BadOptionsExitWithTwo) {
+    for (std::vector<std::string> args : {std::vector<std::string>{"--bogus"}, {"--window", "x"}}) {
+        Process saver(VELDMOOR3D_PATH, args);
+        EXPECT_EQ(saver.wait(10s), 2);
+        EXPECT_NE(saver.errors().find("veldmoor3d: "), std::string::npos);
+    }
+    Process help(VELDMOOR3D_PATH, {"--help"});
+    EXPECT_EQ(help.wait(10s), 0);
+    EXPECT_NE(help.output().find("--window"), std::string::npos);
+}
+
+TEST(SaverEndToEnd, FullScreenRunEndsOnAKeyButNotOnTheSpaceBar) {
+    test::TempDir dir;
+    const std::string log = (dir.path() / "log.txt").string();
+    Process saver(VELDMOOR3D_PATH, {"/s", "--log", log, "--messages", "stderr"});
+    ASSERT_TRUE(waitForFrames(log, saver, 30s)) << saver.errors();
+    test::runTool("xdotool key space");
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(saver.running()) << "the space bar does not end the run";
+    test::runTool("xdotool key a");
+    EXPECT_EQ(saver.wait(1500ms), 0) << "ended within a second of the key";
+    EXPECT_NE(test::readFile(log).find("Set old Gamma: "), std::string::npos);
+}
+
+TEST(SaverEndToEnd, TerminationSignalsEndTheRunThroughTheNormalShutdown) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        test::TempDir dir;
+        const std::string log = (dir.path() / "log.txt").string();
+        Process saver(VELDMOOR3D_PATH, {"/s", "--log", log, "--messages", "stderr"});
+        ASSERT_TRUE(waitForFrames(log, saver, 30s)) << saver.errors();
+        saver.signal(sig);
+        EXPECT_EQ(saver.wait(5s), 0) << "signal " << sig;
+        const std::string text = test::readFile(log);
+        EXPECT_NE(text.find("Set old Gamma: "), std::string::npos) << sig;
+        EXPECT_NE(text.find("Fps: "), std::string::npos) << sig << ": the window was shut down";
+    }
+}
+
+}  // namespace
+}  // namespace veldmoor

@@ -1,0 +1,180 @@
+// Full-screen runs over the fake platform, with a real GL context made current by the
+// test (the fake platform's own context is only a name).
+#include <gtest/gtest.h>
+
+#include "platform/fake/fake_platform.h"
+#include "shell/frame_loop.h"
+#include "shell/full_screen.h"
+#include "shell/gamma.h"
+#include "tests/support/fake_media.h"
+#include "tests/support/gl_test_context.h"
+
+namespace veldmoor {
+namespace {
+
+// Gives a runtime over the fake platform the media a run needs; an early exit fails the test.
+void prepareRun(Runtime& runtime, FakePlatform& platform, const std::vector<std::uint8_t>& archive) {
+    test::addLoadingPictures(platform);
+    runtime.archive.bind(archive, {});
+    runtime.terminate = [](int code) {
+        ADD_FAILURE() << "early exit with code " << code;
+        throw test::EarlyExitCalled{code};
+    };
+    platform.frequency = 55;  // one count per tick
+    platform.counterStepPerQuery = 1;
+    platform.millisecondsStepPerQuery = 18;
+    runtime.runMode = RunMode::Run;
+}
+
+// A runtime over the fake platform, ready for the full-screen run.
+struct RunFixture : ::testing::Test {
+    test::GlTestContext gl{64, 64};
+    FakePlatform platform;
+    Runtime runtime{platform};
+    const std::vector<std::uint8_t> archive = test::defaultTextureArchive();
+    void SetUp() override {
+        if (!gl.ok()) GTEST_SKIP() << "no GL context available";
+        prepareRun(runtime, platform, archive);
+        runtime.choices.mode = {1024, 768, 32};
+        runtime.choices.exitOnMouseMove = true;
+    }
+    void keyDown(int key, bool system = false) {
+        platform.events.push_back({WindowEventKind::KeyDown, key, system, 0});
+    }
+};
+
+TEST_F(RunFixture, CursorMovedDuringLoadingDoesNotEndTheRun) {
+    platform.cursor = {100, 100};
+    runtime.controls.frameLimit = 3;
+    // The reference is taken at start; the cursor then jumps while "loading".
+    platform.events.clear();
+    platform.cursor = {100, 100};
+    RenderWindow& w = runtime.window;
+    w.referenceCursor = {0, 0};
+    w.currentCursor = {0, 0};
+    ASSERT_TRUE(runFullScreen(runtime));
+    EXPECT_EQ(runtime.statistics.framesDrawn, 3) << "the first frame took the reference again";
+}
+
+TEST_F(RunFixture, SpaceBarKeepsRunningOtherKeyEndsAtTheNextPass) {
+    runtime.controls.frameLimit = 50;
+    keyDown(kKeySpace);
+    ASSERT_TRUE(runFullScreen(runtime));
+    EXPECT_EQ(runtime.statistics.framesDrawn, 50);
+
+    FakePlatform p2;
+    Runtime r2(p2);
+    prepareRun(r2, p2, archive);
+    r2.controls.frameLimit = 50;
+    p2.events.push_back({WindowEventKind::KeyDown, 'Q', false, 0});
+    ASSERT_TRUE(runFullScreen(r2));
+    EXPECT_EQ(r2.statistics.framesDrawn, 0);
+}
+
+TEST_F(RunFixture, LeftClickEndsAfterTheFrame) {
+    runtime.controls.frameLimit = 50;
+    platform.leftButton = true;
+    ASSERT_TRUE(runFullScreen(runtime));
+    EXPECT_EQ(runtime.statistics.framesDrawn, 1);
+}
+
+TEST_F(RunFixture, ShutdownOrderRestoresGammaThenWindowThenContextAndDisplay) {
+    runtime.controls.frameLimit = 5;
+    runtime.choices.gamma = 2.0f;
+    for (int i = 0; i < 256; ++i) platform.gamma.red[i] = platform.gamma.green[i] = platform.gamma.blue[i] = i * 257;
+    const GammaRamp userRamp = platform.gamma;
+    ASSERT_TRUE(runFullScreen(runtime));
+    const std::vector<std::string> expected = {
+        "switchDisplayMode 1024x768", "hideCursor",     "createWindow",    "choosePixelFormat",
+        "setPixelFormat",             "createGlContext", "setGammaRamp",   "setGammaRamp",
+        "destroyWindow",              "destroyGlContext", "restoreDisplayMode", "showCursor",
+        "postQuit"};
+    EXPECT_EQ(platform.calls, expected);
+    EXPECT_EQ(platform.swapCount, 1 + 4 + 5) << "the black screen, four loading pictures, five frames";
+    ASSERT_EQ(platform.gammaWrites.size(), 2u);
+    EXPECT_EQ(platform.gammaWrites[0], makeGammaRamp(2.0)) << "exponent 4 - gamma";
+    EXPECT_EQ(platform.gammaWrites[1], userRamp) << "the ramp found at start comes back whole";
+    EXPECT_EQ(platform.currentMode.width, platform.desktop.width);
+    EXPECT_TRUE(platform.cursorVisible);
+}
+
+TEST_F(RunFixture, CloseEventEndsTheRunWithTheRampRestored) {
+    runtime.choices.gamma = 1.0f;
+    const GammaRamp userRamp = platform.gamma;
+    platform.events.push_back({WindowEventKind::Close, 0, false, 0});  // what a termination signal gives
+    ASSERT_TRUE(runFullScreen(runtime));
+    EXPECT_EQ(platform.gamma, userRamp);
+    EXPECT_EQ(runtime.runMode, RunMode::Exit);
+}
+
+TEST_F(RunFixture, RefusedDisplayChangeOrPixelFormatShowsItsMessageAndEndsCleanly) {
+    struct Case {
+        void (*arrange)(FakePlatform&);
+        const char* message;
+        bool runGoesOn;  // an unreadable mode only leaves the desktop as it is
+    };
+    const Case cases[] = {
+        {[](FakePlatform& p) { p.refuseDisplayChange = true; }, "Display Mode Not Compatible", false},
+        {[](FakePlatform& p) { p.displayReadable = false; }, "Could Not Enum Display Settings", true},
+        {[](FakePlatform& p) { p.noPixelFormat = true; }, "ChoosePixelFormat failed", false},
+        {[](FakePlatform& p) { p.refusePixelFormat = true; }, "SetPixelFormat failed", false},
+    };
+    for (const Case& c : cases) {
+        FakePlatform p;
+        Runtime r(p);
+        prepareRun(r, p, archive);
+        c.arrange(p);
+        r.choices.mode = {800, 600, 16};
+        r.controls.frameLimit = 100;
+        ASSERT_TRUE(runFullScreen(r));
+        ASSERT_FALSE(p.messages.empty()) << c.message;
+        EXPECT_EQ(p.messages[0].text, c.message);
+        EXPECT_EQ(p.messages[0].caption, "Error");
+        if (c.runGoesOn) {
+            EXPECT_EQ(r.statistics.framesDrawn, 100) << c.message;
+        } else {
+            EXPECT_EQ(r.statistics.framesDrawn, 0) << c.message << ": the quit message ends the loop";
+        }
+        EXPECT_EQ(p.currentMode.width, p.desktop.width) << c.message;
+        EXPECT_TRUE(p.cursorVisible) << c.message;
+    }
+}
+
+TEST_F(RunFixture, WindowedRunLeavesDisplayGammaAndCursorAlone) {
+    runtime.controls.windowed = true;
+    runtime.controls.frameLimit = 3;
+    ASSERT_TRUE(runFullScreen(runtime));
+    for (const std::string& call : platform.calls) {
+        EXPECT_EQ(call.find("Display"), std::string::npos) << call;
+        EXPECT_NE(call, "setGammaRamp");
+        EXPECT_NE(call, "hideCursor");
+    }
+}
+
+TEST_F(RunFixture, EarlyExitRestoresGammaAndDisplayFirst) {
+    runtime.choices.gamma = 2.0f;
+    const GammaRamp userRamp = platform.gamma;
+    int code = -1;
+    runtime.terminate = [&](int exitCode) {
+        code = exitCode;
+        EXPECT_EQ(platform.gamma, userRamp);
+        EXPECT_EQ(platform.currentMode.width, platform.desktop.width);
+        EXPECT_TRUE(platform.cursorVisible);
+        throw test::EarlyExitCalled{exitCode};
+    };
+    platform.resources[{"CustomData", 158}] = {1, 2, 3};  // a corner picture that cannot be decoded
+    EXPECT_THROW(runFullScreen(runtime), test::EarlyExitCalled);
+    EXPECT_EQ(code, 0);
+    ASSERT_FALSE(platform.messages.empty());
+    EXPECT_EQ(platform.messages.back().text, "Unable open Logo/4loader_rd.tga");
+}
+
+TEST_F(RunFixture, FailedWindowCreationRestoresTheDisplay) {
+    platform.refuseWindow = true;
+    EXPECT_FALSE(runFullScreen(runtime));
+    EXPECT_EQ(platform.currentMode.width, platform.desktop.width);
+    EXPECT_TRUE(platform.cursorVisible);
+}
+
+}  // namespace
+}  // namespace veldmoor
