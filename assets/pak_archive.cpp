@@ -25,6 +25,7 @@ constexpr std::uint16_t kSolidEntry = 0x0010;
 constexpr std::uint16_t kEncrypted = 0x0004;
 constexpr std::uint16_t kSolidArchive = 0x0008;
 constexpr std::uint8_t kStored = 0x30;
+constexpr std::uint64_t kMaxBytesPerSymbol = 260;  // longest RAR 2.0 match
 
 std::uint16_t get16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const std::uint8_t* p) {
@@ -142,13 +143,22 @@ PakFile extractEntry(const ArchiveImage& image, const PakIndex& index, std::size
         }
         // The archives carry no encrypted entries; such an entry counts as not found.
         if (entry.flags & kEncrypted) return {};
+        // Sizes no data area could fill are corrupt: a stored entry holds its bytes, and a
+        // RAR 2.0 symbol (at least one bit) yields at most 260 bytes. Checked before the
+        // output is allocated, so a bad header cannot claim gigabytes.
+        std::uint64_t limit = entry.method == kStored ? entry.packedSize
+                                                      : (std::uint64_t(entry.packedSize) + 8) * 8 * kMaxBytesPerSymbol;
+        if (entry.unpackedSize > limit) {
+            if (warn) warnEntry(entry, "claims more bytes than its data can hold");
+            return {};
+        }
         if (wanted) {
             output = allocateOutput(entry.unpackedSize);
             if (!output) return {};
         }
         if (entry.method == kStored) {
             if (!wanted) continue;
-            std::uint32_t n = std::min(entry.packedSize, entry.unpackedSize);
+            std::uint32_t n = entry.unpackedSize;
             if (n > 0 && !inside(image, entry.dataPos, n)) {
                 if (warn) warnEntry(entry, "packed data runs past the end of the archive");
                 return {};
