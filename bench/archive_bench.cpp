@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -144,9 +146,23 @@ struct DataSet {
     }
 };
 
+// The files of the clock-glyph archive the build generated, when it is there.
+std::vector<Bytes> generatedGlyphArchive() {
+    std::ifstream in(std::string(VELDMOOR_MEDIA_DIR) + "/glyphs.rar", std::ios::binary);
+    Bytes archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ArchiveImage image{archive.data(), std::uint32_t(archive.size())};
+    PakIndex index = indexArchive(image);
+    std::vector<Bytes> files;
+    for (std::size_t i = 0; i < index.entries.size(); ++i)
+        if (PakFile f = extractEntry(image, index, i); f && f.size > 0) files.emplace_back(f.bytes().begin(), f.bytes().end());
+    return files;
+}
+
 const std::vector<DataSet>& dataSets() {
     static const std::vector<DataSet> sets = [] {
         std::vector<DataSet> s;
+        if (std::vector<Bytes> generated = generatedGlyphArchive(); !generated.empty())
+            s.emplace_back("glyphs.rar", std::move(generated));
         s.emplace_back("glyphs", glyphArchiveSet());
         s.emplace_back("textures", textureSet());
         s.emplace_back("text", textSet());
@@ -186,7 +202,7 @@ struct LookupFixture {
         std::vector<RarSource> sources;
         std::mt19937 rng(3);
         for (int i = 0; i < 150; ++i) {
-            Bytes bytes(4096 + rng() % 60000);
+            Bytes bytes(16384);  // equal sizes: the two lookups differ only in position
             for (auto& x : bytes) x = std::uint8_t(rng());
             sources.push_back({"Textures/tex_" + std::to_string(i) + ".tga", std::move(bytes)});
         }
