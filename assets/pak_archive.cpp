@@ -152,37 +152,27 @@ PakFile extractEntry(const ArchiveImage& image, const PakIndex& index, std::size
             if (warn) warnEntry(entry, "claims more bytes than its data can hold");
             return {};
         }
+        if (entry.packedSize > 0 && !inside(image, entry.dataPos, entry.packedSize)) {
+            if (warn) warnEntry(entry, "packed data runs past the end of the archive");
+            return {};
+        }
         if (wanted) {
             output = allocateOutput(entry.unpackedSize);
             if (!output) return {};
         }
         if (entry.method == kStored) {
             if (!wanted) continue;
-            std::uint32_t n = entry.unpackedSize;
-            if (n > 0 && !inside(image, entry.dataPos, n)) {
-                if (warn) warnEntry(entry, "packed data runs past the end of the archive");
-                return {};
-            }
-            if (n > 0) std::memcpy(output.data.get(), image.data + entry.dataPos, n);
+            if (entry.unpackedSize > 0) std::memcpy(output.data.get(), image.data + entry.dataPos, entry.unpackedSize);
             continue;
-        }
-        if (entry.packedSize > 0 && !inside(image, entry.dataPos, entry.packedSize)) {
-            if (warn) warnEntry(entry, "packed data runs past the end of the archive");
-            return {};
         }
         // The 1 MiB window is only needed once an entry is compressed.
         if (!unpacker) {
             unpacker = std::make_unique<RarUnpacker>();
             if (!unpacker->allocate()) return {};
         }
-        RarSink sink;
-        if (wanted) {
-            sink.out = output.data.get();
-            sink.capacity = entry.unpackedSize;
-        } else {
-            sink.capacity = entry.unpackedSize;
-        }
-        std::span<const std::uint8_t> packed(image.data + entry.dataPos, entry.packedSize);
+        RarSink sink{wanted ? output.data.get() : nullptr, entry.unpackedSize, 0};
+        std::span<const std::uint8_t> packed;
+        if (entry.packedSize > 0) packed = {image.data + entry.dataPos, entry.packedSize};
         unpacker->unpack(packed, entry.unpackedSize, (entry.flags & kSolidEntry) != 0, sink);
     }
     if (crc32(output.bytes()) != target.fileCrc) {
