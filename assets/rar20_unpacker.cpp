@@ -97,6 +97,60 @@ struct Cursor {
     }
 };
 
+// The same bit stream held in a 64-bit register for the main loop: a lookup then costs
+// a shift instead of a load. Its position is always that of a Cursor over the same
+// bytes; it reads up to 8 bytes ahead, which inBuf's spare bytes cover.
+struct BitBuffer {
+    const std::uint8_t* buf = nullptr;
+    std::uint32_t next = 0;   // the next byte to load
+    std::uint64_t bits = 0;   // unread bits, most significant first
+    std::uint32_t count = 0;  // how many of them are valid
+
+    void load(const std::uint8_t* in, std::uint32_t pos, std::uint32_t bit) {
+        buf = in;
+        next = pos;
+        bits = 0;
+        count = 0;
+        fill();
+        skip(bit);
+    }
+    // At least 56 valid bits afterwards.
+    void fill() {
+        std::uint64_t v;
+        std::memcpy(&v, buf + next, 8);
+        bits |= __builtin_bswap64(v) >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
+    }
+    std::uint32_t bytePos() const { return (next * 8 - count) >> 3; }
+    std::uint32_t bitPos() const { return (next * 8 - count) & 7; }
+    std::uint32_t peek() const { return std::uint32_t(bits >> 48); }
+    void skip(std::uint32_t n) {
+        bits <<= n;
+        count -= n;
+    }
+    std::uint32_t extra(std::uint32_t k) {
+        if (k == 0) return 0;
+        std::uint32_t v = peek() >> (16 - k);
+        skip(k);
+        return v;
+    }
+    std::uint32_t decode(const DecodeTable& t) {
+        std::uint32_t v = peek() & 0xFFFE;
+        std::uint32_t f = t.fast[v >> (16 - DecodeTable::kFastBits)];
+        if (f) {
+            skip(f >> 12);
+            return f & 0xFFF;
+        }
+        std::uint32_t len = DecodeTable::kFastBits + 1;
+        while (len < 15 && v >= t.limit[len]) ++len;
+        skip(len);
+        std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
+        if (k >= t.symbolCount) k = 0;
+        return t.symbols[k];
+    }
+};
+
 struct FreeWindow {
     void operator()(std::uint8_t* p) const { std::free(p); }
 };
@@ -151,7 +205,7 @@ struct RarUnpacker::State {
     std::uint32_t writePos = 0;
     std::uint32_t flushPos = 0;
 
-    std::uint8_t inBuf[kInBufSize + 8] = {};
+    std::uint8_t inBuf[kInBufSize + 16] = {};  // spare bytes for reading ahead
     std::uint32_t bytePos = 0;
     std::uint32_t bitPos = 0;
     std::uint32_t validBytes = 0;
@@ -352,18 +406,18 @@ struct RarUnpacker::State {
     // window stores could otherwise alias them and force reloads on every byte.
     void run() {
         std::uint8_t* const w = window.get();
-        Cursor c{inBuf, bytePos, bitPos};
+        BitBuffer c;
+        c.load(inBuf, bytePos, bitPos);
         std::uint32_t wp = writePos;
         std::int32_t left = toProduce;
         auto save = [&] {
-            bytePos = c.pos;
-            bitPos = c.bit;
+            bytePos = c.bytePos();
+            bitPos = c.bitPos();
             writePos = wp;
             toProduce = left;
         };
         auto load = [&] {
-            c.pos = bytePos;
-            c.bit = bitPos;
+            c.load(inBuf, bytePos, bitPos);
             wp = writePos;
             left = toProduce;
         };
@@ -397,13 +451,15 @@ struct RarUnpacker::State {
         };
         while (left >= 0) {
             wp &= kWindowMask;
-            if (c.pos > kInBufSize - 30) {
+            // Each step reads at most 51 bits (symbol, extra, distance slot, extra).
+            c.fill();
+            if (c.bytePos() > kInBufSize - 30) {
                 save();
                 refill();
                 load();
                 updateStop();
             }
-            if (std::int64_t(c.pos) > stopAt) break;
+            if (std::int64_t(c.bytePos()) > stopAt) break;
             if (((flushPos - wp) & kWindowMask) < kFlushMargin && flushPos != wp) {
                 save();
                 flush();
@@ -430,7 +486,8 @@ struct RarUnpacker::State {
                     channel = channel + 1 == count ? 0 : channel + 1;
                     if (--left < 0) break;
                     wp &= kWindowMask;
-                    if (c.pos > kInBufSize - 30 || budget-- == 0) break;  // to the refill or flush at the top
+                    if (c.bytePos() > kInBufSize - 30 || budget-- == 0) break;  // to the refill or flush at the top
+                    c.fill();
                 }
                 channelDelta = delta;
                 currentChannel = channel;
