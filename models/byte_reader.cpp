@@ -64,6 +64,15 @@ void ByteReader::readWordArray(std::int32_t n, void* out) {
     take(out, static_cast<std::int64_t>(n) * 4);
 }
 
+void ByteReader::skip(std::int64_t n) {
+    if (data == nullptr || failed_) return;
+    if (n < 0 || n > size_ - offset) {
+        failed_ = true;
+        return;
+    }
+    offset += static_cast<std::int32_t>(n);
+}
+
 std::string ByteReader::readString() {
     if (data == nullptr || failed_) return {};
     const std::int32_t n = readInt32();

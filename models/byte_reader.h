@@ -3,6 +3,7 @@
 // the block. Also the convention by which those files name textures.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,8 +22,9 @@ public:
     ByteReader() = default;
     // A reader over bytes (empty span with a null pointer: the file is missing). The
     // bytes must outlive the reader.
+    // Files are addressed with a 32-bit offset: bytes past 2 GiB are out of reach.
     explicit ByteReader(std::span<const std::uint8_t> bytes)
-        : data(bytes.data()), size_(static_cast<std::int64_t>(bytes.size())) {}
+        : data(bytes.data()), size_(std::min<std::int64_t>(static_cast<std::int64_t>(bytes.size()), INT32_MAX)) {}
 
     // Each read advances offset by the bytes consumed. A read that would pass the end
     // of the file reads nothing, leaves its destination as it was and marks the reader
@@ -40,6 +42,8 @@ public:
     // what follows the last '\' or '/'. A count below 0 or above maxStringLength marks
     // the reader failed. Empty on a failed read.
     std::string readString();
+    // Moves past n bytes without reading them (fails like a read when they are not there).
+    void skip(std::int64_t n);
 
     // Whether count records of recordSize bytes still fit in the file (false once
     // failed); readers check stored counts with it before allocating.

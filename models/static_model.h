@@ -11,19 +11,23 @@
 #include <vector>
 
 #include "assets/pak_archive.h"
+#include "assets/texture_manager.h"
 #include "models/marker_node.h"
 #include "models/maths.h"
 #include "models/read_report.h"
 
 namespace veldmoor {
 
-// An OpenGL texture name as the texture manager hands it out; 0 means none.
-using TextureId = std::uint32_t;
-
 // Where model files come from: the archive's openFile, or a stand-in in tests.
 using ModelFileSource = std::function<PakFile(std::string_view path)>;
 // Turns a texture's archive path ("Textures/" + file name) into its texture name.
 using TextureSource = std::function<TextureId(const std::string& path)>;
+
+// The texture source that loads paths from the archive through the texture manager
+// (resource number -1); the manager must outlive the source.
+inline TextureSource archiveTextures(TextureManager& textures) {
+    return [&textures](const std::string& path) { return textures.getTexture(path, -1); };
+}
 
 struct MeshMaterial {
     TextureId baseTexture = 0;

@@ -57,13 +57,8 @@ struct DrawingFixture : testing::Test {
     VertexPool pool;
     FakePlatform platform;
     ModelManager manager{[this](std::string_view path) {
-                             PakFile file;
                              const auto found = files.find(std::string(path));
-                             if (found == files.end()) return file;
-                             file.data.reset(static_cast<std::uint8_t*>(std::malloc(found->second.size())));
-                             std::memcpy(file.data.get(), found->second.data(), found->second.size());
-                             file.size = static_cast<std::uint32_t>(found->second.size());
-                             return file;
+                             return found == files.end() ? PakFile{} : test::pakFileOf(found->second);
                          },
                          [this](const std::string& path) { return textures[path]; }, pool, platform};
 

@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
+
+#include "assets/pak_archive.h"
 
 namespace veldmoor::test {
 
@@ -32,5 +35,15 @@ struct ByteFixture {
     }
     std::size_t size() const { return bytes.size(); }
 };
+
+// A freshly allocated copy of bytes, as the archive hands out files (an empty file is
+// found, with size 0).
+inline PakFile pakFileOf(const std::vector<std::uint8_t>& bytes) {
+    PakFile file;
+    file.data.reset(static_cast<std::uint8_t*>(std::malloc(bytes.size() + 1)));
+    if (!bytes.empty()) std::memcpy(file.data.get(), bytes.data(), bytes.size());
+    file.size = static_cast<std::uint32_t>(bytes.size());
+    return file;
+}
 
 }  // namespace veldmoor::test

@@ -25,12 +25,7 @@ struct FakeFiles {
         std::string key(path);
         for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const auto found = files.find(key);
-        PakFile file;
-        if (found == files.end()) return file;
-        file.data.reset(static_cast<std::uint8_t*>(std::malloc(found->second.size() + 1)));
-        std::memcpy(file.data.get(), found->second.data(), found->second.size());
-        file.size = static_cast<std::uint32_t>(found->second.size());
-        return file;
+        return found == files.end() ? PakFile{} : test::pakFileOf(found->second);
     }
 };
 

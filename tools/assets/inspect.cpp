@@ -3,6 +3,11 @@
 
 #include <cctype>
 
+#include "tools/assets/inspect_image.h"
+#include "tools/assets/inspect_model.h"
+#include "tools/assets/inspect_particles.h"
+#include "tools/assets/inspect_scene.h"
+
 namespace veldmoor {
 namespace {
 
@@ -16,7 +21,10 @@ std::string inspectFormat(std::string_view fileName) {
     std::string lower(fileName);
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (endsWith(lower, ".rar")) return "rar";
-    return {};
+    if (endsWith(lower, ".bin")) return "particles";
+    if (endsWith(lower, ".bss")) return "bss";
+    if (std::string model = modelFormat(fileName); !model.empty()) return model;
+    return imageFormat(fileName);
 }
 
 std::optional<std::string> inspectFile(std::string_view fileName, std::span<const std::uint8_t> bytes) {
@@ -26,7 +34,17 @@ std::optional<std::string> inspectFile(std::string_view fileName, std::span<cons
     json.beginObject();
     json.key("file").string(fileName);
     json.key("format").string(format);
-    if (format == "rar") inspectRar(json, bytes);
+    if (format == "rar") {
+        inspectRar(json, bytes);
+    } else if (format == "bsm" || format == "bsa" || format == "bsa-anim") {
+        inspectModel(json, format, fileName, bytes);
+    } else if (format == "bss") {
+        inspectScene(json, bytes);
+    } else if (format == "particles") {
+        inspectParticles(json, bytes, fileName);
+    } else {
+        inspectImage(json, format, bytes);
+    }
     json.endObject();
     return json.text();
 }

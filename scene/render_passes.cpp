@@ -1,0 +1,161 @@
+#include "scene/render_passes.h"
+
+#include <GL/glew.h>
+
+#include "scene/scene_instances.h"
+
+namespace veldmoor {
+
+void setFrameState() {
+    glEnable(GL_FOG);
+    glFogi(GL_FOG_MODE, GL_LINEAR);
+    const GLfloat grey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+    glFogfv(GL_FOG_COLOR, grey);
+    glFogf(GL_FOG_DENSITY, 0.00001f);
+    glFogf(GL_FOG_START, 2720.0f);
+    glFogf(GL_FOG_END, 12600.0f);
+    glEnable(GL_CULL_FACE);
+}
+
+void lightsOn(const SceneObject& object) {
+    const GLfloat specular[4] = {0.21f, 0.21f, 0.21f, 1.0f};
+    for (std::size_t i = 0; i < object.lights.size(); ++i) {
+        const SceneLight& light = *object.lights[i];
+        const GLenum slot = static_cast<GLenum>(GL_LIGHT0 + i);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+        glLightfv(slot, GL_AMBIENT, light.ambient);
+        glLightfv(slot, GL_DIFFUSE, light.diffuse);
+        glLightfv(slot, GL_SPECULAR, light.specular);
+        const GLfloat position[4] = {light.position[0], light.position[1], light.position[2], 1.0f};
+        glLightfv(slot, GL_POSITION, position);
+        glLightf(slot, GL_LINEAR_ATTENUATION, light.range * 0.000002f);
+        glEnable(slot);
+    }
+    glEnable(GL_LIGHTING);
+}
+
+void lightsOff(const SceneObject& object) {
+    for (std::size_t i = 0; i < object.lights.size(); ++i) glDisable(static_cast<GLenum>(GL_LIGHT0 + i));
+    glEnable(GL_LIGHTING);
+}
+
+void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers) {
+    auto draw = [&] { glDrawArrays(GL_TRIANGLES, group.firstVertex, group.vertexCount); };
+    glDisable(GL_LIGHTING);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, group.baseTexture);
+    if (group.twoSided) glDisable(GL_CULL_FACE);
+    if (group.additive) {
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glColor4d(1, 1, 1, 1);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    }
+    draw();
+    if (group.additive) {
+        glEnable(GL_LIGHTING);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    if (group.hasIllumination) {
+        // Added with its own colour as weight, so dark parts add almost nothing.
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glBlendFunc(GL_SRC_COLOR, GL_ONE);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, group.illuminationTexture);
+        glDepthFunc(GL_EQUAL);
+        draw();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LIGHTING);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+    }
+    if (group.hasLightmap) {
+        // The lightmap's alpha is 1, so this multiplies the picture by its colour.
+        pool.useTexCoordSet(VertexPool::lightmapCoordOffset, vertexBuffers);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_COLOR);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, group.lightmapTexture);
+        glDepthFunc(GL_EQUAL);
+        draw();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LIGHTING);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        pool.useTexCoordSet(VertexPool::texCoordOffset, vertexBuffers);
+    }
+    if (group.hasReflection) {
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glDisable(GL_LIGHTING);
+        glBlendFunc(GL_SRC_COLOR, GL_ONE);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, group.reflectionTexture);
+        glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glDepthFunc(GL_EQUAL);
+        draw();
+        glEnable(GL_LIGHTING);
+        glDepthFunc(GL_LESS);
+        glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_GEN_R);
+    }
+    if (group.twoSided) glEnable(GL_CULL_FACE);
+    if (group.hasReflection) {
+        glDisable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_TEXTURE_GEN_R);
+    }
+}
+
+void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& context) {
+    context.vertexPool.bindArrays(scene.useVertexBuffers);
+    scene.bufferReleased = false;
+    glColor4d(1, 1, 1, 1);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glAlphaFunc(GL_GREATER, 0.6f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (!scene.cameras.empty()) applyCamera(scene.cameras[static_cast<std::size_t>(scene.currentCamera)], scene.frustum);
+    glEnable(GL_ALPHA_TEST);
+    for (SceneObject* object : scene.visibleObjects) {
+        if (object->hasLightmap) {
+            glDisable(GL_LIGHTING);
+        } else {
+            lightsOn(*object);
+        }
+        ++scene.counters.objectsDrawn;
+        if (object->isStaticInstance) {
+            drawStaticInstance(*object, scene, frame, context);
+        } else if (object->isAnimatedInstance) {
+            drawAnimatedInstance(*object, scene, frame);
+        } else {
+            for (const FaceGroup& group : object->faceGroups) drawFaceGroup(group, context.vertexPool, scene.useVertexBuffers);
+        }
+        if (!object->hasLightmap) lightsOff(*object);
+    }
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    if (scene.useVertexBuffers) glBindBufferARB(GL_ARRAY_BUFFER_ARB, 0);
+}
+
+}  // namespace veldmoor
