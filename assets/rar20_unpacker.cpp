@@ -487,7 +487,7 @@ struct RarUnpacker::State {
                     if (--left < 0) break;
                     wp &= kWindowMask;
                     if (c.bytePos() > kInBufSize - 30 || budget-- == 0) break;  // to the refill or flush at the top
-                    c.fill();
+                    if (c.count < 16) c.fill();  // an audio symbol takes at most 15 bits
                 }
                 channelDelta = delta;
                 currentChannel = channel;
