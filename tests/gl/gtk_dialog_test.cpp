@@ -125,6 +125,20 @@ TEST_F(GtkOptions, TheAboutBoxOpensAndClosesAndEscCancels) {
     EXPECT_TRUE(stored().empty());
 }
 
+TEST_F(GtkOptions, TabMovesToTheNextControlAndSpaceTicksIt) {
+    GtkDialogToolkit toolkit;
+    ASSERT_TRUE(toolkit.available());
+    run(toolkit, {
+                     {shownFor(toolkit, kOptions, 6), [&] { clickAt(toolkit, kOptions, 212, 110); }},  // Show FPS
+                     {[&] { return toolkit.isChecked(kOptions, oc::kShowFps); },
+                      [&] { test::runTool("xdotool key Tab space"); }},  // on to Show Time
+                     {[&] { return !toolkit.isChecked(kOptions, oc::kShowTime); },
+                      [&] { test::runTool("xdotool key Escape"); }},
+                 });
+    EXPECT_FALSE(settings.showTime);  // the box updated the record at once
+    EXPECT_TRUE(stored().empty());    // Esc cancelled
+}
+
 TEST_F(GtkOptions, ControlsReadBackWhatCodeSetWithoutCommands) {
     GtkDialogToolkit toolkit;
     ASSERT_TRUE(toolkit.available());
