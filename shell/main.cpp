@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     runtime.controls.frameLimit = options.frames;
     runtime.controls.screenshot = options.screenshot;
     runtime.controls.benchmark = options.benchmark;
+    runtime.controls.seed = options.seed;
     runtime.choices = choicesFrom(runtime.settings);
     if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
 

@@ -6,6 +6,7 @@
 #include "tools/assets/inspect_image.h"
 #include "tools/assets/inspect_model.h"
 #include "tools/assets/inspect_particles.h"
+#include "tools/assets/inspect_scene.h"
 
 namespace veldmoor {
 namespace {
@@ -21,6 +22,7 @@ std::string inspectFormat(std::string_view fileName) {
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (endsWith(lower, ".rar")) return "rar";
     if (endsWith(lower, ".bin")) return "particles";
+    if (endsWith(lower, ".bss")) return "bss";
     if (std::string model = modelFormat(fileName); !model.empty()) return model;
     return imageFormat(fileName);
 }
@@ -36,6 +38,8 @@ std::optional<std::string> inspectFile(std::string_view fileName, std::span<cons
         inspectRar(json, bytes);
     } else if (format == "bsm" || format == "bsa" || format == "bsa-anim") {
         inspectModel(json, format, fileName, bytes);
+    } else if (format == "bss") {
+        inspectScene(json, bytes);
     } else if (format == "particles") {
         inspectParticles(json, bytes, fileName);
     } else {
