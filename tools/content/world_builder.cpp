@@ -601,6 +601,18 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             w.shadowBoxes.push_back({{x - 130, -1000, 0}, {x + 130, -560, 60}});
         }
         b.addLight("greenhouse", {-1250, -780, 470}, {0.9f, 0.95f, 1.0f}, 0.9f, 900, 60, false);
+        // three living plants on the beds
+        for (Float3 at : {Float3{-1500, -780, 62}, Float3{-1000, -680, 62}, Float3{-1000, -890, 62}}) {
+            char buffer[48];
+            std::snprintf(buffer, sizeof buffer, "animmodel livingplant %02d", ++b.modelCounters["livingplant"]);
+            NodeRecord plantNode;
+            plantNode.name = buffer;
+            plantNode.parentName = "greenhouse";
+            plantNode.type = 4;
+            plantNode.positions = {at};
+            plantNode.rotations = {Rotation{}};
+            w.nodes.push_back(plantNode);
+        }
         b.addInstance("greenhouse", "flowerpot", {-1700, -300, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "flowerpot", {-800, -1280, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "bench", {-1250, -1300, 0}, 0, {110, 30, 0}, 50);
@@ -638,7 +650,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         const std::string roomName = light.names.front();
         light.names.clear();
         for (const NodeRecord& node : w.nodes)
-            if (node.parentName == roomName && light.names.size() < 39) light.names.push_back(node.name);
+            if ((node.type == 3 || node.type == 4) && node.parentName == roomName && light.names.size() < 39)
+                light.names.push_back(node.name);
     }
     for (const std::string& name : w.roomNames) {
         (void)name;
