@@ -42,27 +42,30 @@ void loadSettings(Settings& s, const DefaultsTable& defaults, Platform& p) {
         resetToDefaults(s, defaults, p);
         saveSettings(s, p);
     } else {
+        // A value that is missing or of another type reads as the field's built-in value.
+        const Settings builtIn{};
         auto read = [&](std::string_view name) { return p.registryReadDword(kSettingsKey, name); };
-        auto readBool = [&](std::string_view name, bool& field) {
-            if (auto v = read(name)) field = *v != 0;
+        auto readBool = [&](std::string_view name, bool& field, bool fallback) {
+            const auto v = read(name);
+            field = v ? *v != 0 : fallback;
         };
-        auto readFloat = [&](std::string_view name, float& field) {
-            if (auto v = read(name)) field = static_cast<float>(*v);
+        auto readFloat = [&](std::string_view name, float& field, float fallback) {
+            const auto v = read(name);
+            field = v ? static_cast<float>(*v) : fallback;
         };
-        if (auto v = read("Resolution:")) {
-            const auto index = static_cast<std::int32_t>(*v);
-            s.currRes = index >= 0 && index <= kDesktopModeSlot ? index : 0;
-        }
-        readFloat("Gamma:", s.gamma);
-        readBool("Fps:", s.showFps);
-        readBool("Clock:", s.showTime);
-        readBool("ExitMM:", s.exitOnMouseMove);
-        readBool("Enable sound:", s.enableSound);
-        readBool("Enable music:", s.enableMusic);
-        readFloat("Music volume:", s.musicVolume);
-        readFloat("Sound volume:", s.soundVolume);
-        readBool("Usemon:", s.useDesktopMode);
-        readBool("Style24h:", s.clock24h);
+        const auto resolution = read("Resolution:");
+        const auto index = resolution ? static_cast<std::int32_t>(*resolution) : builtIn.currRes;
+        s.currRes = index >= 0 && index <= kDesktopModeSlot ? index : 0;
+        readFloat("Gamma:", s.gamma, builtIn.gamma);
+        readBool("Fps:", s.showFps, builtIn.showFps);
+        readBool("Clock:", s.showTime, builtIn.showTime);
+        readBool("ExitMM:", s.exitOnMouseMove, builtIn.exitOnMouseMove);
+        readBool("Enable sound:", s.enableSound, builtIn.enableSound);
+        readBool("Enable music:", s.enableMusic, builtIn.enableMusic);
+        readFloat("Music volume:", s.musicVolume, builtIn.musicVolume);
+        readFloat("Sound volume:", s.soundVolume, builtIn.soundVolume);
+        readBool("Usemon:", s.useDesktopMode, builtIn.useDesktopMode);
+        readBool("Style24h:", s.clock24h, builtIn.clock24h);
     }
     if (s.useDesktopMode) applyDesktopMode(s, p);
 }

@@ -115,6 +115,10 @@ void cameraMatrices(const CameraPath& path, Mat4& projection, Mat4& modelview) {
 
 }  // namespace
 
+const CameraPath& currentCamera(const SceneFile& scene) {
+    return scene.cameras[static_cast<std::size_t>(scene.currentCamera)];
+}
+
 void setCameraFrustum(const CameraPath& path, Frustum& frustum) {
     Mat4 projection, modelview;
     cameraMatrices(path, projection, modelview);

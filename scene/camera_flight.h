@@ -58,6 +58,9 @@ void chooseFirstCamera(SceneFile& scene, RandomGenerator& random, std::uint32_t 
 // reseeded when it runs empty), restarts it and updates it once.
 void nextCamera(SceneFile& scene, FrameState& frame, RandomGenerator& random, std::uint32_t milliseconds);
 
+// The path being flown (the scene must have at least one).
+const CameraPath& currentCamera(const SceneFile& scene);
+
 // Sets the scene's frustum to the path's full view, without touching GL.
 void setCameraFrustum(const CameraPath& path, Frustum& frustum);
 

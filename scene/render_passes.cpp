@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "scene/scene_instances.h"
+
 namespace veldmoor {
 
 void setFrameState() {

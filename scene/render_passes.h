@@ -25,9 +25,4 @@ void lightsOff(const SceneObject& object);
 // is drawn from its buffer object).
 void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers);
 
-// The instance hooks of drawVisibleObjects: pose and draw a static instance, advance
-// and draw an animated one (releasing the buffer binding on the pass's first).
-void drawStaticInstance(SceneObject& object, SceneFile& scene, FrameState& frame, SceneFrameContext& context);
-void drawAnimatedInstance(SceneObject& object, SceneFile& scene, FrameState& frame);
-
 }  // namespace veldmoor

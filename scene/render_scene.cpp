@@ -25,9 +25,7 @@ void renderScene(SceneFile& scene, FrameState& frame, SceneFrameContext& context
     glAlphaFunc(GL_GREATER, 0.6f);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4d(1, 1, 1, 1);
-    for (auto& object : scene.objects) {
-        if (object->hasKeys) updateKeyframes(*object, frame.delta);
-    }
+    for (SceneObject* object : scene.keyframedObjects) updateKeyframes(*object, frame.delta);
     if (scene.useOcclusionQueries) {
         queryPass(scene, frame, context);
     } else {

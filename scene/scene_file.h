@@ -13,13 +13,14 @@
 #include "models/marker_node.h"
 #include "models/maths.h"
 #include "scene/camera_flight.h"
+#include "scene/room_index.h"
 #include "scene/scene_reader.h"
 #include "scene/scene_props.h"
 
 namespace veldmoor {
 
 struct ModelInstance;
-struct AnimatedModel;
+class AnimatedModel;
 
 // Owned model instances. The deleter is bound where the instance is made, so this
 // header needs no model headers.
@@ -74,12 +75,15 @@ struct SceneObject {
     Vec3 boundsMin{};
     bool unprocessed = false;
     bool isRoom = false;
-    // Objects and nodes whose visible flag follows this one (a room's children).
+    // Objects and nodes (indices into the scene's nodes) whose visible flag follows
+    // this one: a room's children.
     std::vector<SceneObject*> childObjects;
-    std::vector<MarkerNode*> childNodes;
+    std::vector<std::int32_t> childNodes;
     std::vector<FaceGroup> faceGroups;
     std::vector<Portal*> portals;             // the portals leading out of this room
     std::vector<const SceneLight*> lights;    // at most kMaxObjectLights
+    std::int32_t objectIndex = 0;  // position in the scene's objects, once linked
+    bool inFrame = false;          // listed in the scene's frameObjects
 };
 
 // A doorway opening between two rooms.
@@ -126,6 +130,7 @@ struct SceneFile {
     std::vector<SceneObject*> rooms;
     std::vector<SceneObject*> others;
     std::vector<SceneObject*> visibleObjects;  // rebuilt every frame
+    std::vector<SceneObject*> keyframedObjects;  // the objects with hasKeys, in object order
     std::vector<CameraPath> cameras;
     std::vector<std::unique_ptr<Portal>> portals;
     std::vector<std::unique_ptr<MarkerNode>> nodes;  // the nodes that are not instances
@@ -141,6 +146,14 @@ struct SceneFile {
     Frustum frustum{};              // the current view, refreshed by applyCamera
     PropState props;                // orrery and clock motion
     SceneCounters counters;
+    // The objects whose visible or unprocessed flag this frame's visibility changed,
+    // and the nodes it marked visible: beginFrame and the emitter pass reset only
+    // these, so a frame's cost follows what is visible, not the size of the scene.
+    // Outside a frame every other object is unprocessed and not visible.
+    std::vector<SceneObject*> frameObjects;
+    std::vector<std::int32_t> frameNodes;
+    RoomIndex roomIndex;  // finds the rooms holding the camera
+    std::vector<SceneObject*> cameraRooms;  // scratch: this frame's rooms holding the camera
     // Set between the first animated instance of a pass and the end of the pass: the
     // buffer binding has been released for client-memory drawing.
     bool bufferReleased = false;

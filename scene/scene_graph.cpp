@@ -1,7 +1,10 @@
 #include "scene/scene_graph.h"
 
 #include <climits>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -20,31 +23,60 @@ void linkScene(SceneFile& scene, bool occlusionQueries) {
             if (!a.faceGroups.front().additive && b.faceGroups.front().additive) std::swap(objects[i], objects[j]);
         }
     }
+    // Name lookups in list order, so each parent sees its children, portals and nodes
+    // in the order of their lists (and a repeated name links to the last object of it).
+    std::unordered_map<std::string_view, std::vector<SceneObject*>> childrenByParent;
+    for (auto& child : objects) childrenByParent[child->parentName].push_back(child.get());
+    std::unordered_map<std::string_view, std::vector<Portal*>> portalsByRoom, portalsByTarget;
+    for (auto& portal : scene.portals) {
+        portalsByRoom[portal->roomName].push_back(portal.get());
+        portalsByTarget[portal->targetName].push_back(portal.get());
+    }
+    std::unordered_map<std::string_view, std::vector<std::int32_t>> nodesByParent;
+    for (std::size_t n = 0; n < scene.nodes.size(); ++n) {
+        if (scene.nodes[n]->type != 1) nodesByParent[scene.nodes[n]->parentName].push_back(static_cast<std::int32_t>(n));
+    }
+    auto listed = [](auto& map, const std::string& name) -> decltype(&map.begin()->second) {
+        const auto it = map.find(name);
+        return it == map.end() ? nullptr : &it->second;
+    };
     for (auto& parent : objects) {
-        for (auto& child : objects) {
-            if (child->parentName == parent->name) {
-                parent->childObjects.push_back(child.get());
+        if (auto* children = listed(childrenByParent, parent->name)) {
+            for (SceneObject* child : *children) {
+                parent->childObjects.push_back(child);
                 child->parentVisible = parent.get();
             }
         }
-        for (auto& portal : scene.portals) {
-            if (portal->roomName == parent->name) parent->portals.push_back(portal.get());
-            if (portal->targetName == parent->name) portal->targetRoom = parent.get();
+        if (auto* leaving = listed(portalsByRoom, parent->name)) {
+            for (Portal* portal : *leaving) parent->portals.push_back(portal);
         }
-        for (auto& node : scene.nodes) {
-            if (node->type != 1 && node->parentName == parent->name) parent->childNodes.push_back(node.get());
+        if (auto* entering = listed(portalsByTarget, parent->name)) {
+            for (Portal* portal : *entering) portal->targetRoom = parent.get();
+        }
+        if (auto* nodes = listed(nodesByParent, parent->name)) {
+            for (std::int32_t n : *nodes) parent->childNodes.push_back(n);
         }
     }
     scene.rooms.clear();
     scene.others.clear();
-    for (auto& object : objects) {
+    scene.frameObjects.clear();
+    scene.frameNodes.clear();
+    scene.keyframedObjects.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        SceneObject* object = objects[i].get();
+        object->objectIndex = static_cast<std::int32_t>(i);
+        object->visible = false;
+        object->unprocessed = true;
+        object->inFrame = false;
+        if (object->hasKeys) scene.keyframedObjects.push_back(object);
         if (object->isRoom) {
-            scene.rooms.push_back(object.get());
+            scene.rooms.push_back(object);
         } else {
             if (occlusionQueries) glGenQueriesARB(1, &object->queryId);
-            scene.others.push_back(object.get());
+            scene.others.push_back(object);
         }
     }
+    scene.roomIndex.build(scene.rooms);
     if (occlusionQueries) {
         for (auto& portal : scene.portals) glGenQueriesARB(1, &portal->queryId);
     }
@@ -90,10 +122,15 @@ void finishLoading(SceneFile& scene, bool occlusionQueries, bool vertexBuffers, 
 }
 
 void beginFrame(SceneFile& scene) {
-    for (auto& object : scene.objects) {
+    // Every object the last frame did not touch is already unprocessed and hidden.
+    for (SceneObject* object : scene.frameObjects) {
         object->unprocessed = true;
         object->visible = false;
+        object->inFrame = false;
     }
+    scene.frameObjects.clear();
+    for (std::int32_t index : scene.frameNodes) scene.nodes[static_cast<std::size_t>(index)]->visible = 0;
+    scene.frameNodes.clear();
 }
 
 void updateKeyframes(SceneObject& object, float delta) {

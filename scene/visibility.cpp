@@ -1,6 +1,8 @@
 #include "scene/visibility.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <GL/glew.h>
 
@@ -10,9 +12,26 @@
 namespace veldmoor {
 namespace {
 
-void showChildren(SceneObject& room) {
-    for (SceneObject* child : room.childObjects) child->visible = true;
-    for (MarkerNode* node : room.childNodes) node->visible = 1;
+// Records that this frame's visibility changed the object's flags.
+void touch(SceneFile& scene, SceneObject& object) {
+    if (object.inFrame) return;
+    object.inFrame = true;
+    scene.frameObjects.push_back(&object);
+}
+
+void show(SceneFile& scene, SceneObject& object) {
+    touch(scene, object);
+    object.visible = true;
+}
+
+void showChildren(SceneFile& scene, SceneObject& room) {
+    for (SceneObject* child : room.childObjects) show(scene, *child);
+    for (std::int32_t index : room.childNodes) {
+        MarkerNode& node = *scene.nodes[static_cast<std::size_t>(index)];
+        if (node.visible) continue;
+        node.visible = 1;
+        scene.frameNodes.push_back(index);
+    }
 }
 
 void enterRoomByFrustum(SceneFile& scene, SceneObject& room, const CameraPath& camera);
@@ -24,11 +43,13 @@ void testPortal(SceneFile& scene, Portal& portal, const CameraPath& camera) {
     const Vec3& p0 = portal.points[0];
     const float facing = (c.x - p0.x) * portal.normal.x + (c.y - p0.y) * portal.normal.y + (c.z - p0.z) * portal.normal.z;
     if (!target->visible && facing > 0.0f) {
+        bool seen = false;
         for (const Vec3& point : portal.points) {
-            target->visible = target->visible || scene.frustum.sphereVisible(point.x, point.y, point.z, kPortalPointRadius);
+            seen = seen || scene.frustum.sphereVisible(point.x, point.y, point.z, kPortalPointRadius);
         }
-        target->visible = target->visible || scene.frustum.cubeVisible(portal.centroid.x, portal.centroid.y,
-                                                                       portal.centroid.z, kPortalCubeHalfSize);
+        seen = seen || scene.frustum.cubeVisible(portal.centroid.x, portal.centroid.y, portal.centroid.z,
+                                                 kPortalCubeHalfSize);
+        if (seen) show(scene, *target);
     }
     if (!target->visible) return;
     ++scene.counters.portalsPassed;
@@ -49,7 +70,8 @@ void testPortal(SceneFile& scene, Portal& portal, const CameraPath& camera) {
 
 void enterRoomByFrustum(SceneFile& scene, SceneObject& room, const CameraPath& camera) {
     if (!room.isRoom || !room.visible) return;
-    showChildren(room);
+    showChildren(scene, room);
+    touch(scene, room);
     room.unprocessed = false;
     const bool cameraHere = cameraInside(room, camera.position);
     for (Portal* portal : room.portals) {
@@ -68,25 +90,45 @@ GLuint lastQueryResult(GLuint id, bool issued) {
 }
 
 void enterRoomByQuery(SceneFile& scene, SceneObject& room) {
+    touch(scene, room);
     room.unprocessed = false;
     if (!room.visible) return;
-    if (room.isRoom) showChildren(room);
+    if (room.isRoom) showChildren(scene, room);
     for (Portal* portal : room.portals) {
         const GLuint samples = lastQueryResult(portal->queryId, portal->queryIssued);
         SceneObject* target = portal->targetRoom;
         if (target && samples != 0) {
-            target->visible = true;
+            show(scene, *target);
             ++scene.counters.portalsPassed;
             if (target->unprocessed) enterRoomByQuery(scene, *target);
         }
     }
 }
 
+// The visible objects in object order. Only objects of this frame can be visible.
 void collectVisible(SceneFile& scene) {
     scene.visibleObjects.clear();
-    for (auto& object : scene.objects) {
-        if (object->visible) scene.visibleObjects.push_back(object.get());
+    for (SceneObject* object : scene.frameObjects) {
+        if (object->visible) scene.visibleObjects.push_back(object);
     }
+    std::sort(scene.visibleObjects.begin(), scene.visibleObjects.end(),
+              [](const SceneObject* a, const SceneObject* b) { return a->objectIndex < b->objectIndex; });
+}
+
+// Static instances the traversal made visible, kept only when the test says so.
+template <class Test>
+void cullInstances(SceneFile& scene, Test keep) {
+    for (SceneObject* object : scene.frameObjects) {
+        if (object->isStaticInstance && object->visible) object->visible = keep(*object);
+    }
+}
+
+// The rooms holding the camera, in object order.
+std::vector<SceneObject*>& cameraRooms(SceneFile& scene, const Vec3& position) {
+    std::vector<SceneObject*>& rooms = scene.cameraRooms;
+    rooms.clear();
+    scene.roomIndex.roomsContaining(position, rooms);
+    return rooms;
 }
 
 void drawPortalQuery(Portal& portal) {
@@ -130,49 +172,45 @@ bool cameraInside(const SceneObject& object, const Vec3& p) {
 }
 
 void emitterPass(SceneFile& scene, const EmitFunction& emit) {
-    for (auto& node : scene.nodes) {
-        if (node->visible && node->type == 2 &&
-            scene.frustum.sphereVisible(node->worldPosition.x, node->worldPosition.y, node->worldPosition.z,
+    // Only the nodes of this frame can be visible; they are handed over in node order.
+    std::sort(scene.frameNodes.begin(), scene.frameNodes.end());
+    for (std::int32_t index : scene.frameNodes) {
+        MarkerNode& node = *scene.nodes[static_cast<std::size_t>(index)];
+        if (node.visible && node.type == 2 &&
+            scene.frustum.sphereVisible(node.worldPosition.x, node.worldPosition.y, node.worldPosition.z,
                                         kEmitterRadius)) {
-            if (emit) emit(*node);
+            if (emit) emit(node);
         }
-        node->visible = 0;
+        node.visible = 0;
     }
+    scene.frameNodes.clear();
 }
 
 void frustumVisibility(SceneFile& scene, const CameraPath& camera, const EmitFunction& emit) {
-    for (auto& object : scene.objects) object->unprocessed = true;
+    // Every object outside this frame's list is already unprocessed (beginFrame).
+    for (SceneObject* object : scene.frameObjects) object->unprocessed = true;
     setCameraFrustum(camera, scene.frustum);
-    for (auto& object : scene.objects) {
-        if (object->isRoom && cameraInside(*object, camera.position)) {
-            object->visible = true;
-            enterRoomByFrustum(scene, *object, camera);
-        }
+    for (SceneObject* room : cameraRooms(scene, camera.position)) {
+        show(scene, *room);
+        enterRoomByFrustum(scene, *room, camera);
     }
     setCameraFrustum(camera, scene.frustum);
-    for (SceneObject* object : scene.others) {
-        if (object->isStaticInstance && object->visible) {
-            object->visible = scene.frustum.cubeVisible(object->center.x, object->center.y, object->center.z,
-                                                        object->radius);
-        }
-    }
+    cullInstances(scene, [&](const SceneObject& object) {
+        return scene.frustum.cubeVisible(object.center.x, object.center.y, object.center.z, object.radius);
+    });
     emitterPass(scene, emit);
     collectVisible(scene);
 }
 
 void queryVisibility(SceneFile& scene, const CameraPath& camera, const EmitFunction& emit) {
-    for (SceneObject* room : scene.rooms) {
-        if (cameraInside(*room, camera.position)) {
-            room->visible = true;
-            enterRoomByQuery(scene, *room);
-        }
+    for (SceneObject* room : cameraRooms(scene, camera.position)) {
+        show(scene, *room);
+        enterRoomByQuery(scene, *room);
     }
     emitterPass(scene, emit);
-    for (SceneObject* object : scene.others) {
-        if (object->visible && object->isStaticInstance) {
-            object->visible = lastQueryResult(object->queryId, object->queryIssued) != 0;
-        }
-    }
+    cullInstances(scene, [](const SceneObject& object) {
+        return lastQueryResult(object.queryId, object.queryIssued) != 0;
+    });
     collectVisible(scene);
 }
 
@@ -186,13 +224,17 @@ void issueQueries(SceneFile& scene) {
     // Adding black leaves the picture unchanged while the depth test counts pixels.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glDepthMask(GL_FALSE);
-    for (SceneObject* room : scene.rooms) {
-        if (!room->visible) continue;
+    // Only objects of this frame can be visible rooms or visible parents.
+    for (SceneObject* room : scene.frameObjects) {
+        if (!room->isRoom || !room->visible) continue;
         for (Portal* portal : room->portals) drawPortalQuery(*portal);
     }
     glDisable(GL_CULL_FACE);
-    for (SceneObject* object : scene.others) {
-        if (object->isStaticInstance && object->parentVisible && object->parentVisible->visible) drawBoxQuery(*object);
+    for (SceneObject* parent : scene.frameObjects) {
+        if (!parent->visible) continue;
+        for (SceneObject* child : parent->childObjects) {
+            if (child->isStaticInstance) drawBoxQuery(*child);
+        }
     }
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);

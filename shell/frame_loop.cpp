@@ -4,6 +4,10 @@
 
 #include "overlay/digital_clock.h"
 #include "overlay/screen_quads.h"
+#include "scene/camera_flight.h"
+#include "scene/render_passes.h"
+#include "scene/render_scene.h"
+#include "scene/scene_graph.h"
 #include "shell/screenshot.h"
 
 namespace veldmoor {
@@ -49,9 +53,21 @@ void frameStep(RenderWindow& window, Platform& platform, bool exitOnMouseMove, R
     }
 }
 
+namespace {
+
+// What the scene's passes use this frame; visible emitters feed the particles.
+SceneFrameContext frameContext(Runtime& runtime) {
+    return SceneFrameContext{runtime.vertexPool, runtime.random, runtime.platform, [&runtime](const MarkerNode& marker) {
+                                 runtime.particles.emit(marker, currentCamera(runtime.scene).position, runtime.random);
+                             }};
+}
+
+}  // namespace
+
 void renderFrame(Runtime& runtime) {
     RenderWindow& w = runtime.window;
     Platform& platform = runtime.platform;
+    SceneFrameContext context = frameContext(runtime);
     if (w.resetCursorOnFirstFrame) {
         w.currentCursor = platform.cursorPosition();
         w.referenceCursor = w.currentCursor;
@@ -67,7 +83,9 @@ void renderFrame(Runtime& runtime) {
         // then faded out over the new view by the full-screen quad below.
         w.frame.captureRequested = false;
         glViewport(0, 0, w.captureSize, w.captureSize);
+        if (runtime.sceneReady) drawVisibleObjects(runtime.scene, w.frame, context);
         glAlphaFunc(GL_ALWAYS, 0.0f);
+        if (w.frame.fps > 20.0f) runtime.particles.drawParticles();
         w.overlayAlpha = 1.2f;
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, w.captureTexture);
@@ -76,7 +94,13 @@ void renderFrame(Runtime& runtime) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
+    if (runtime.sceneReady) {
+        beginFrame(runtime.scene);
+        renderScene(runtime.scene, w.frame, context);
+    }
+    runtime.particles.updateParticles(w.frame.delta);
     glAlphaFunc(GL_ALWAYS, 0.0f);
+    runtime.particles.drawParticles();
     queueScreenQuad(w.quads, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, w.overlayAlpha, w.captureTexture, GL_SRC_ALPHA,
                     GL_ONE_MINUS_SRC_ALPHA);
     beginOverlay();
@@ -116,10 +140,14 @@ void runLoop(Runtime& runtime) {
         if (!hosted) pollInput(platform, runtime.runMode);
 
         const auto now = RunStatistics::Clock::now();
-        if (!stats.firstFrameMs)
+        if (!stats.firstFrameMs) {
             stats.firstFrameMs = std::chrono::duration<double, std::milli>(now - stats.processStart).count();
-        else
+        } else {
             stats.frameMs.push_back(std::chrono::duration<double, std::milli>(now - stats.lastFrameEnd).count());
+            stats.objectsDrawn += runtime.scene.counters.objectsDrawn;
+            stats.portalsPassed += runtime.scene.counters.portalsPassed;
+            stats.particlesAlive += runtime.particles.liveParticles();
+        }
         stats.lastFrameEnd = now;
         ++stats.framesDrawn;
         if (runtime.controls.frameLimit && stats.framesDrawn >= *runtime.controls.frameLimit)
@@ -131,6 +159,7 @@ void runLoop(Runtime& runtime) {
     restoreGamma(w, platform);
     platform.destroyWindow();
     runtime.textures.deleteAll();
+    runtime.models.unloadAll();
     shutdownWindow(w, platform, runtime.log);
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "assets/custom_data.h"
+#include "scene/scene_loader.h"
 #include "overlay/loading_screen.h"
 #include "shell/frame_loop.h"
 
@@ -70,6 +71,19 @@ void loadStartupData(Runtime& runtime) {
     showLoadingScreen(runtime.textures, runtime.platform, w.clientRect.width, w.clientRect.height);
     runtime.statistics.endPhase("loadingScreen");
     loadGlyphs(runtime.glyphs, runtime.textures);
+    if (runtime.controls.seed) runtime.random = RandomGenerator(*runtime.controls.seed, *runtime.controls.seed);
+    SceneLoadContext context{runtime.platform,
+                             runtime.archive,
+                             runtime.textures,
+                             runtime.models,
+                             runtime.vertexPool,
+                             runtime.random,
+                             ScreenMode{w.modeWidth, w.modeHeight, w.modeBits},
+                             w.vboSupported,
+                             w.occlusionSupported};
+    runtime.sceneReady = loadScene(runtime.scene, "Models/test.bss", context);
+    // A scene that cannot be flown has said why; the run then ends at once.
+    if (!runtime.sceneReady) runtime.runMode = RunMode::Exit;
 }
 
 bool runFullScreen(Runtime& runtime) {
@@ -152,6 +166,9 @@ std::string benchmarkJson(const Runtime& runtime) {
     out << ",\"frameMs\":{\"mean\":" << mean << ",\"median\":" << percentile(f, 0.5)
         << ",\"p95\":" << percentile(f, 0.95) << ",\"max\":" << max << "}";
     out << ",\"fps\":" << (mean > 0.0 ? 1000.0 / mean : 0.0);
+    const double counted = f.empty() ? 1.0 : static_cast<double>(f.size());
+    out << ",\"objectsDrawn\":" << s.objectsDrawn / counted << ",\"portalsPassed\":" << s.portalsPassed / counted
+        << ",\"particlesAlive\":" << s.particlesAlive / counted;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     out << ",\"peakRssMb\":" << usage.ru_maxrss / 1024.0;

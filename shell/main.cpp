@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "config/options_dialog.h"
+#include "platform/gtk/gtk_dialog_toolkit.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/x11/x11_preview_host.h"
 #include "resources/embedded_resources.h"
 #include "shell/command_line.h"
 #include "shell/full_screen.h"
+#include "shell/preview.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -95,6 +99,7 @@ int main(int argc, char** argv) {
     runtime.controls.frameLimit = options.frames;
     runtime.controls.screenshot = options.screenshot;
     runtime.controls.benchmark = options.benchmark;
+    runtime.controls.seed = options.seed;
     runtime.choices = choicesFrom(runtime.settings);
     if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
 
@@ -108,8 +113,11 @@ int main(int argc, char** argv) {
     if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
 
     int exitCode = 0;
+    // The Options dialog (GTK) and the preview (an Xlib child of the host's window).
     if (runtime.runMode == RunMode::Configure) {
-        runtime.runMode = RunMode::Exit;
+        GtkDialogToolkit toolkit;
+        runConfigure(platform, toolkit, runtime.settings, runtime.defaults, runtime.uiText, runtime.webSiteAddress,
+                     runtime.runMode);
     }
     if (runtime.runMode == RunMode::Run) {
         if (!runFullScreen(runtime)) exitCode = 1;
@@ -122,7 +130,8 @@ int main(int argc, char** argv) {
         }
     }
     if (runtime.runMode == RunMode::Preview) {
-        exitCode = 1;
+        X11PreviewHost previewHost;
+        exitCode = runPreview(runtime, previewHost, parentWindow);
     }
     return exitCode;
 }

@@ -15,6 +15,11 @@
 #include "config/defaults_table.h"
 #include "config/settings.h"
 #include "config/ui_text.h"
+#include "models/model_manager.h"
+#include "models/vertex_pool.h"
+#include "scene/particle_manager.h"
+#include "scene/random_generator.h"
+#include "scene/scene_file.h"
 #include "platform/audio_library.h"
 #include "sound/sound_system.h"
 #include "assets/texture_manager.h"
@@ -44,6 +49,7 @@ struct RunControls {
     std::optional<long long> frameLimit;    // --frames N
     std::optional<std::string> screenshot;  // --screenshot FILE.png
     bool benchmark = false;                 // --benchmark
+    std::optional<std::uint32_t> seed;      // --seed S: the random generator ignores the timer
     // A host's window (xscreensaver): drawn into it, with no mode switch, gamma or cursor
     // change and no key or mouse exit; the host ends the run with SIGTERM.
     std::uint64_t hostWindow = 0;
@@ -57,6 +63,10 @@ struct RunStatistics {
     Clock::time_point phaseStart = processStart;
     std::optional<double> firstFrameMs;
     std::vector<double> frameMs;
+    // Per-frame counters, summed over the frames after the first.
+    double objectsDrawn = 0;
+    double portalsPassed = 0;
+    double particlesAlive = 0;
     Clock::time_point lastFrameEnd{};
     long long framesDrawn = 0;
 
@@ -80,7 +90,11 @@ void startProcess(Runtime& runtime);
 
 struct Runtime {
     explicit Runtime(Platform& p)
-        : platform(p), textures(archive, p, [this](int exitCode) { exitEarly(*this, exitCode); }) {}
+        : platform(p),
+          textures(archive, p, [this](int exitCode) { exitEarly(*this, exitCode); }),
+          models(archive, archiveTextures(textures), vertexPool, p),
+          particles([this](std::string_view path) { return archive.openFile(path); },
+                    [this](const std::string& path) { return textures.getTexture(path, -1); }) {}
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
@@ -101,6 +115,12 @@ struct Runtime {
     PakArchive archive;
     TextureManager textures;
     GlyphSet glyphs;
+    VertexPool vertexPool;
+    ModelManager models;
+    SceneFile scene;
+    bool sceneReady = false;  // the scene loaded and can be flown
+    RandomGenerator random;
+    ParticleManager particles;
     RenderWindow window;
     RunStatistics statistics;
     bool screenshotWritten = false;

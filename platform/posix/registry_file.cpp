@@ -1,6 +1,7 @@
 #include "platform/posix/registry_file.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -153,8 +154,10 @@ std::filesystem::path RegistryFile::defaultPath() {
     std::filesystem::path base;
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') {
         base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
         base = std::filesystem::path(home) / ".config";
+    } else if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+        base = std::filesystem::path(user->pw_dir) / ".config";
     } else {
         base = ".config";
     }

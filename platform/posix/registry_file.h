@@ -19,7 +19,8 @@ public:
     explicit RegistryFile(std::filesystem::path file);
 
     // $XDG_CONFIG_HOME/veldmoor3d/settings.reg, or ~/.config/veldmoor3d/settings.reg when
-    // XDG_CONFIG_HOME is unset or not absolute.
+    // XDG_CONFIG_HOME is unset or not absolute (the home folder from HOME, else from the
+    // user database).
     static std::filesystem::path defaultPath();
 
     const std::filesystem::path& path() const { return file_; }

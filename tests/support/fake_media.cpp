@@ -1,6 +1,7 @@
 #include "tests/support/fake_media.h"
 
 #include "tests/support/picture_files.h"
+#include "tests/support/scene_bytes.h"
 #include "tools/assets/rar_writer.h"
 
 namespace veldmoor::test {
@@ -12,7 +13,14 @@ void addLoadingPictures(FakePlatform& platform) {
 }
 
 std::vector<std::uint8_t> defaultTextureArchive() {
-    const std::vector<RarSource> entries = {{"Textures/tex_default.tga", solidTarga(64, 64, 3, 128, 128, 128)}};
+    // One room and a camera path of three keys inside it: the smallest scene that flies.
+    test::SceneSpec scene;
+    scene.meshes.push_back(test::boxMesh("room", "Scene Root", {-500, -500, 0}, {500, 500, 300}));
+    scene.cameras.push_back(test::CameraSpec{{{0, -100, 150}, {0, 0, 150}, {0, 100, 150}}, {}, {}});
+    const std::vector<RarSource> entries = {
+        {"Textures/tex_default.tga", solidTarga(64, 64, 3, 128, 128, 128)},
+        {"Models/test.bss", test::sceneBytes(scene)},
+    };
     return writeRarArchive(entries);
 }
 

@@ -13,7 +13,8 @@ namespace veldmoor::test {
 // resources.
 void addLoadingPictures(FakePlatform& platform);
 
-// A stored archive holding only "Textures/tex_default.tga" (64 x 64, 24 bits).
+// A stored archive holding "Textures/tex_default.tga" (64 x 64, 24 bits) and the smallest
+// scene that can be flown: one room and one camera path.
 std::vector<std::uint8_t> defaultTextureArchive();
 
 // Thrown by a test's Runtime::terminate, so an early exit cannot end the test process.

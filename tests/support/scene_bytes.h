@@ -4,40 +4,12 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/byte_fixture.h"
+
 namespace veldmoor::test {
-
-class LittleEndianBytes {
-public:
-    LittleEndianBytes& i32(std::int32_t value) {
-        std::uint32_t u;
-        std::memcpy(&u, &value, 4);
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-        return *this;
-    }
-    LittleEndianBytes& u8(std::uint8_t value) {
-        bytes.push_back(value);
-        return *this;
-    }
-    LittleEndianBytes& f32(float value) {
-        std::int32_t bits;
-        std::memcpy(&bits, &value, 4);
-        return i32(bits);
-    }
-    // An int32 byte count and the bytes, no terminator.
-    LittleEndianBytes& str(const std::string& text) {
-        i32(static_cast<std::int32_t>(text.size()));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    LittleEndianBytes& f3(float x, float y, float z) { return f32(x).f32(y).f32(z); }
-    LittleEndianBytes& f4(float x, float y, float z, float w) { return f32(x).f32(y).f32(z).f32(w); }
-
-    std::vector<std::uint8_t> bytes;
-};
 
 using F3 = std::array<float, 3>;
 using F4 = std::array<float, 4>;
@@ -82,7 +54,7 @@ inline MeshSpec boxMesh(const std::string& name, const std::string& parent, F3 l
     return mesh;
 }
 
-inline void writeMesh(LittleEndianBytes& out, const MeshSpec& mesh) {
+inline void writeMesh(ByteFixture& out, const MeshSpec& mesh) {
     out.str(mesh.name).str(mesh.parentName);
     out.i32(static_cast<std::int32_t>(mesh.materials.size()));
     for (const MaterialSpec& m : mesh.materials) {
@@ -104,23 +76,23 @@ inline void writeMesh(LittleEndianBytes& out, const MeshSpec& mesh) {
     out.i32(texFaceCount);
     out.u8(mesh.lightmapName.empty() ? 0 : 1);
     if (!mesh.lightmapName.empty()) out.str(mesh.lightmapName);
-    for (const F3& p : mesh.positions) out.f3(p[0], p[1], p[2]);
-    for (const F3& f : mesh.faces) out.f3(f[0], f[1], f[2]);
-    for (const F3& t : mesh.texCoords) out.f3(t[0], t[1], t[2]);
-    for (const F3& t : mesh.lightmapCoords) out.f3(t[0], t[1], t[2]);
+    for (const F3& p : mesh.positions) out.floats({p[0], p[1], p[2]});
+    for (const F3& f : mesh.faces) out.floats({f[0], f[1], f[2]});
+    for (const F3& t : mesh.texCoords) out.floats({t[0], t[1], t[2]});
+    for (const F3& t : mesh.lightmapCoords) out.floats({t[0], t[1], t[2]});
     for (std::int32_t i = 0; i < texFaceCount; ++i) {
         const F3& f = texFaces[static_cast<std::size_t>(i)];
-        out.f3(f[0], f[1], f[2]);
+        out.floats({f[0], f[1], f[2]});
     }
     for (std::int32_t i = 0; i < texFaceCount; ++i) {
         const F3& f = lightmapFaces[static_cast<std::size_t>(i)];
-        out.f3(f[0], f[1], f[2]);
+        out.floats({f[0], f[1], f[2]});
     }
     for (std::size_t i = 0; i < 3 * mesh.faces.size(); ++i) {
         if (i < mesh.normals.size()) {
-            out.f3(mesh.normals[i][0], mesh.normals[i][1], mesh.normals[i][2]);
+            out.floats({mesh.normals[i][0], mesh.normals[i][1], mesh.normals[i][2]});
         } else {
-            out.f3(0, 0, 2);
+            out.floats({0, 0, 2});
         }
     }
 }
@@ -167,25 +139,25 @@ struct SceneSpec {
 };
 
 inline std::vector<std::uint8_t> sceneBytes(const SceneSpec& scene) {
-    LittleEndianBytes out;
+    ByteFixture out;
     out.i32(static_cast<std::int32_t>(scene.meshes.size()));
     for (const MeshSpec& mesh : scene.meshes) writeMesh(out, mesh);
     out.i32(static_cast<std::int32_t>(scene.portals.size()));
     for (const PortalSpec& p : scene.portals) {
         out.str(p.roomName).str(p.targetName);
         out.i32(static_cast<std::int32_t>(p.points.size()));
-        for (const F3& q : p.points) out.f3(q[0], q[1], q[2]);
+        for (const F3& q : p.points) out.floats({q[0], q[1], q[2]});
         out.i32(static_cast<std::int32_t>(p.triangles.size()));
-        for (const F3& t : p.triangles) out.f3(t[0], t[1], t[2]);
-        out.f3(p.normal[0], p.normal[1], p.normal[2]);
+        for (const F3& t : p.triangles) out.floats({t[0], t[1], t[2]});
+        out.floats({p.normal[0], p.normal[1], p.normal[2]});
     }
     out.i32(static_cast<std::int32_t>(scene.cameras.size()));
     for (const CameraSpec& c : scene.cameras) {
         out.i32(static_cast<std::int32_t>(c.positions.size()));
-        for (const F3& q : c.positions) out.f3(q[0], q[1], q[2]);
+        for (const F3& q : c.positions) out.floats({q[0], q[1], q[2]});
         for (std::size_t i = 0; i < c.positions.size(); ++i) {
             const F4 r = i < c.rotations.size() ? c.rotations[i] : F4{0, 0, 0, 1};
-            out.f4(r[0], r[1], r[2], r[3]);
+            out.floats({r[0], r[1], r[2], r[3]});
         }
         for (std::size_t i = 0; i < c.positions.size(); ++i) out.f32(i < c.fovs.size() ? c.fovs[i] : 2.0944f);
     }
@@ -193,16 +165,16 @@ inline std::vector<std::uint8_t> sceneBytes(const SceneSpec& scene) {
     for (const NodeSpec& n : scene.nodes) {
         out.str(n.name).str(n.parentName).i32(n.type).i32(n.keyParam);
         out.i32(static_cast<std::int32_t>(n.positions.size()));
-        for (const F3& q : n.positions) out.f3(q[0], q[1], q[2]);
+        for (const F3& q : n.positions) out.floats({q[0], q[1], q[2]});
         for (std::size_t i = 0; i < n.positions.size(); ++i) {
             const F4 r = i < n.rotations.size() ? n.rotations[i] : F4{0, 0, 0, 1};
-            out.f4(r[0], r[1], r[2], r[3]);
+            out.floats({r[0], r[1], r[2], r[3]});
         }
     }
     out.i32(static_cast<std::int32_t>(scene.lights.size()));
     for (const LightSpec& l : scene.lights) {
-        out.f3(l.position[0], l.position[1], l.position[2]);
-        out.f3(l.colour[0], l.colour[1], l.colour[2]);
+        out.floats({l.position[0], l.position[1], l.position[2]});
+        out.floats({l.colour[0], l.colour[1], l.colour[2]});
         out.f32(l.reach).f32(l.reserved).f32(l.intensity).f32(l.range);
         out.i32(static_cast<std::int32_t>(l.names.size()));
         for (const std::string& name : l.names) out.str(name);

@@ -3,7 +3,9 @@
 #include <set>
 #include <vector>
 
+#include "platform/fake/fake_platform.h"
 #include "scene/camera_flight.h"
+#include "scene/render_scene.h"
 #include "scene/scene_file.h"
 
 namespace veldmoor {
@@ -149,6 +151,36 @@ TEST(CameraFlight, ViewFollowsTheConjugatedRotationAndFieldOfView) {
     EXPECT_NEAR(path.forward.z, -1.0f, 1e-5f);
     EXPECT_NEAR(path.up.x, 1.0f, 1e-5f);
     EXPECT_NEAR(path.up.y, 0.0f, 1e-5f);
+}
+
+TEST(CameraFlight, TheFrameStepRequestsTheSnapshotThenCutsAndAPinnedSeedRepeatsTheFlight) {
+    auto fly = [](std::uint32_t timerStart) {
+        SceneFile scene = sceneWithPaths(5, 4);
+        FakePlatform platform;
+        platform.millisecondTimer = timerStart;
+        VertexPool pool;
+        RandomGenerator random(0, 42u);
+        SceneFrameContext context{pool, random, platform, {}};
+        chooseFirstCamera(scene, random, platform.milliseconds());
+        std::vector<int> order{scene.currentCamera};
+        FrameState frame;
+        int captures = 0;
+        for (int i = 0; i < 28 * 12; ++i) {
+            const int before = scene.currentCamera;
+            advanceFlight(scene, frame, context);
+            if (frame.captureRequested) {
+                ++captures;
+                frame.captureRequested = false;
+                EXPECT_EQ(scene.currentCamera, before) << "the snapshot comes before the cut";
+            }
+            if (scene.currentCamera != before) order.push_back(scene.currentCamera);
+        }
+        EXPECT_EQ(captures, 12);
+        return order;
+    };
+    const std::vector<int> first = fly(1000);
+    EXPECT_EQ(first.size(), 13u);
+    EXPECT_EQ(fly(987654), first) << "with a pinned seed the timer does not matter";
 }
 
 }  // namespace

@@ -66,8 +66,7 @@ Bytes image(int w, int h) {
 // A chunk of noise repeated at exactly distance d (after a noise prefix of d bytes).
 Bytes repeatAt(std::uint32_t d) {
     Bytes b = noise(d, d);
-    Bytes again(b.begin(), b.begin() + 600);
-    b.insert(b.end(), again.begin(), again.end());
+    for (int i = 0; i < 600; ++i) b.push_back(b[b.size() - d]);
     return b;
 }
 
@@ -76,7 +75,8 @@ Bytes beyondWindow() {
     Bytes b = text(200000);
     Bytes n = noise(900000, 9);
     b.insert(b.end(), n.begin(), n.end());
-    b.insert(b.end(), b.begin() + 100000, b.begin() + 700000);
+    Bytes again(b.begin() + 100000, b.begin() + 700000);
+    b.insert(b.end(), again.begin(), again.end());
     return b;
 }
 

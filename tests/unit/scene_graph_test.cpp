@@ -74,8 +74,7 @@ TEST(SceneGraph, LinksChildrenPortalsAndNodesByExactName) {
     EXPECT_EQ(scene.objects[2]->parentVisible, &hall);
     EXPECT_EQ(scene.objects[3]->parentVisible, nullptr);
     ASSERT_EQ(hall.childNodes.size(), 2u) << "nodes of type 1 are never linked";
-    EXPECT_EQ(hall.childNodes[0]->type, 2);
-    EXPECT_EQ(hall.childNodes[1]->type, 0);
+    EXPECT_EQ(hall.childNodes, (std::vector<std::int32_t>{0, 2}));
     ASSERT_EQ(hall.portals.size(), 2u);
     EXPECT_EQ(hall.portals[0]->targetRoom, &study);
     EXPECT_EQ(hall.portals[1]->targetRoom, nullptr);
@@ -169,14 +168,6 @@ TEST(SceneGraph, KeyframesHoldThenLoopWithoutTheLastKey) {
     }
 }
 
-TEST(SceneGraph, BeginFrameHidesEveryObjectAndMarksItUnprocessed) {
-    SceneFile scene;
-    scene.objects.push_back(mesh("hall", "Scene Root"));
-    scene.objects[0]->visible = true;
-    beginFrame(scene);
-    EXPECT_FALSE(scene.objects[0]->visible);
-    EXPECT_TRUE(scene.objects[0]->unprocessed);
-}
 
 }  // namespace
 }  // namespace veldmoor

@@ -262,10 +262,10 @@ TEST(SceneReader, RefusesEveryTruncationAndHugeCounts) {
         ASSERT_LE(read.consumed, cut);
     }
     // A mesh count of two billion in a 4-byte file: refused before any allocation.
-    test::LittleEndianBytes huge;
+    test::ByteFixture huge;
     huge.i32(2'000'000'000);
     EXPECT_FALSE(readSceneFile(huge.bytes, "huge.bss").ok);
-    test::LittleEndianBytes negative;
+    test::ByteFixture negative;
     negative.i32(-1);
     EXPECT_FALSE(readSceneFile(negative.bytes, "negative.bss").ok);
     // A missing file reads as an empty scene.

@@ -87,6 +87,9 @@ TEST(Settings, StoredValuesAreConvertedAndMissingOnesKeepTheirBuiltInValues) {
         platform.registry[std::string(kSettingsKey)] = c.values;
         DefaultsTable noDefaults;
         Settings settings;
+        settings.gamma = 0.5f;  // whatever the record held before, missing values read as built in
+        settings.showTime = !c.showTime;
+        settings.soundVolume = 99;
         loadSettings(settings, noDefaults, platform);
         EXPECT_EQ(settings.currRes, c.currRes);
         EXPECT_FLOAT_EQ(settings.gamma, c.gamma);

@@ -16,6 +16,7 @@ namespace {
 struct Interior {
     SceneFile scene;
     CameraPath camera;
+    bool linked = false;
 
     Interior() {
         camera.position = Vec3{0, 0, 0};
@@ -68,7 +69,8 @@ struct Interior {
         scene.nodes.push_back(std::move(node));
     }
     std::vector<std::string> visibleAfterFrustumPass(std::vector<std::string>* emitted = nullptr) {
-        linkScene(scene, false);
+        if (!linked) linkScene(scene, false);
+        linked = true;
         beginFrame(scene);
         frustumVisibility(scene, camera, [emitted](const MarkerNode& node) {
             if (emitted) emitted->push_back(node.name);
@@ -134,6 +136,34 @@ TEST(Visibility, InstancesAndEmittersFollowTheirRoomAndTheView) {
     EXPECT_EQ(interior.visibleAfterFrustumPass(&emitted), (Names{"hall", "desk"}));
     EXPECT_EQ(emitted, Names{"candle"});
     for (const auto& node : interior.scene.nodes) EXPECT_EQ(node->visible, 0);
+}
+
+}  // namespace
+}  // namespace veldmoor
+
+namespace veldmoor {
+namespace {
+
+TEST(Visibility, EachFrameStartsFromNothingVisible) {
+    Interior interior;
+    interior.room("hall", {-500, -500, -100}, {500, 500, 100});
+    interior.room("study", {500, -500, -100}, {1500, 500, 100});
+    interior.room("cellar", {-500, -500, -900}, {500, 500, -700});
+    interior.portal("hall", "study", {400, 0, 0}, {-1, 0, 0});
+    interior.instance("desk", "hall", {200, 0, 0});
+    interior.emitter("candle", "hall", {300, 0, 0});
+    Names emitted;
+    EXPECT_EQ(interior.visibleAfterFrustumPass(&emitted), (Names{"hall", "study", "desk"}));
+    interior.camera.position = Vec3{0, 0, -800};
+    EXPECT_EQ(interior.visibleAfterFrustumPass(&emitted), Names{"cellar"});
+    EXPECT_EQ(emitted, Names{"candle"});
+    interior.camera.position = Vec3{0, 0, 0};
+    EXPECT_EQ(interior.visibleAfterFrustumPass(&emitted), (Names{"hall", "study", "desk"}));
+    beginFrame(interior.scene);
+    for (const auto& object : interior.scene.objects) {
+        EXPECT_FALSE(object->visible) << object->name;
+        EXPECT_TRUE(object->unprocessed) << object->name;
+    }
 }
 
 }  // namespace

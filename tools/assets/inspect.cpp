@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "tools/assets/inspect_image.h"
+#include "tools/assets/inspect_model.h"
 #include "tools/assets/inspect_particles.h"
+#include "tools/assets/inspect_scene.h"
 
 namespace veldmoor {
 namespace {
@@ -20,6 +22,8 @@ std::string inspectFormat(std::string_view fileName) {
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (endsWith(lower, ".rar")) return "rar";
     if (endsWith(lower, ".bin")) return "particles";
+    if (endsWith(lower, ".bss")) return "bss";
+    if (std::string model = modelFormat(fileName); !model.empty()) return model;
     return imageFormat(fileName);
 }
 
@@ -32,6 +36,10 @@ std::optional<std::string> inspectFile(std::string_view fileName, std::span<cons
     json.key("format").string(format);
     if (format == "rar") {
         inspectRar(json, bytes);
+    } else if (format == "bsm" || format == "bsa" || format == "bsa-anim") {
+        inspectModel(json, format, fileName, bytes);
+    } else if (format == "bss") {
+        inspectScene(json, bytes);
     } else if (format == "particles") {
         inspectParticles(json, bytes, fileName);
     } else {

@@ -1,0 +1,51 @@
+#include "scene/scene_loader.h"
+
+#include "assets/pak_archive.h"
+#include "assets/texture_manager.h"
+#include "models/model_manager.h"
+#include "scene/scene_builder.h"
+#include "scene/scene_graph.h"
+#include "scene/scene_instances.h"
+
+namespace veldmoor {
+
+bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& context) {
+    Platform& platform = context.platform;
+    SceneReadResult read;
+    {
+        // The file's bytes are released as soon as they are parsed.
+        const PakFile file = context.archive.openFile(kSceneFilePath);
+        read = readSceneFile(file.bytes(), kSceneFilePath);
+    }
+    if (!read.ok) {
+        platform.messageBox(kSceneDamagedText, kSceneErrorCaption);
+        return false;
+    }
+    SceneBuildServices services;
+    services.getTexture = [&context](const std::string& texture) { return context.textures.getTexture(texture, -1); };
+    services.makeStaticInstance = [&context](const std::string& name, const Quat& rotation, Vec3& size) {
+        return makeStaticInstance(context.models, name, rotation, size);
+    };
+    const ModelFileSource files = [&context](std::string_view file) { return context.archive.openFile(file); };
+    const TextureSource textures = [&context](const std::string& texture) {
+        return context.textures.getTexture(texture, -1);
+    };
+    services.makeAnimatedModel = [&files, &textures](const std::string& name, const Quat& rotation) {
+        return makeAnimatedModel(files, textures, name, rotation);
+    };
+    services.messageBox = [&platform](std::string_view text, std::string_view caption) {
+        platform.messageBox(text, caption);
+    };
+    services.centreCursor = [&context] {
+        context.platform.setCursorPosition(ScreenPoint{context.displayMode.width / 2, context.displayMode.height / 2});
+    };
+    buildScene(scene, std::move(read.records), context.vertexPool, services);
+    if (!checkSceneFlyable(scene, services)) return false;
+    linkScene(scene, context.occlusionSupported);
+    assignLights(scene);
+    finishLoading(scene, context.occlusionSupported, context.vboSupported, context.vertexPool, context.random,
+                  platform.milliseconds());
+    return true;
+}
+
+}  // namespace veldmoor

@@ -1,0 +1,39 @@
+// Loads the interior the saver flies through: the scene file from the media archive,
+// its textures and models through the managers, then links it and chooses the first
+// camera. The one entry point the start-up sequence calls.
+#pragma once
+
+#include <string_view>
+
+#include "platform/platform.h"
+#include "scene/scene_file.h"
+
+namespace veldmoor {
+
+class PakArchive;
+class TextureManager;
+class ModelManager;
+
+// What loading the scene uses; all owned by the caller and outliving the scene.
+struct SceneLoadContext {
+    Platform& platform;
+    const PakArchive& archive;
+    TextureManager& textures;
+    ModelManager& models;
+    VertexPool& vertexPool;
+    RandomGenerator& random;
+    ScreenMode displayMode;  // the cursor goes to its centre once per camera path
+    bool vboSupported = false;
+    bool occlusionSupported = false;
+};
+
+// The archive path the scene is always read from (the lookup ignores letter case).
+constexpr std::string_view kSceneFilePath = "Models/test.BSS";
+
+// Reads the scene into an empty SceneFile; path is not used (the scene always comes
+// from kSceneFilePath). Needs the GL context (textures, queries, the pool upload).
+// False when the scene cannot be flown: a damaged file, or no camera path or no room;
+// a message box ("Error") has then said so and the run should end.
+bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& context);
+
+}  // namespace veldmoor
