@@ -372,6 +372,29 @@ Picture soot(const TileNoise& n) {
     });
 }
 
+// A heraldic banner: deep blue cloth, a gold border and a gold star in the middle.
+Picture bannerCloth(const TileNoise& n) {
+    return paint(128, [&](float u, float v) {
+        const float weave = n.fbm(u, v, 32, 2);
+        Colour c = scale(Colour{0.10f, 0.14f, 0.40f}, 0.8f + 0.3f * weave);
+        const float edge = std::min({u, 1 - u, v, 1 - v});
+        if (edge < 0.06f && edge > 0.03f) c = {0.80f, 0.64f, 0.25f};
+        const float dx = u - 0.5f, dy = v - 0.45f;
+        const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+        const float star = 0.12f + 0.08f * std::cos(5 * a);
+        if (r < star) c = {0.85f, 0.70f, 0.28f};
+        return c;
+    });
+}
+
+// Midnight-blue plaster for the star chamber.
+Picture nightPlaster(const TileNoise& n) {
+    return paint(256, [&](float u, float v) {
+        const float a = n.fbm(u, v, 4, 5);
+        return scale(Colour{0.30f, 0.36f, 0.58f}, 0.85f + 0.25f * a);
+    });
+}
+
 Picture defaultTexture() {
     Picture p(64, 64, 3);
     for (int y = 0; y < 64; ++y)
@@ -444,6 +467,8 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_lamp.tga", lampGlass(n1, false)});
     out.push_back({"tex_lamp_i.tga", lampGlass(n1, true)});
     out.push_back({"tex_soot.tga", soot(n3)});
+    out.push_back({"tex_banner.tga", bannerCloth(n2)});
+    out.push_back({"tex_nightplaster.tga", nightPlaster(n1)});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
     return out;

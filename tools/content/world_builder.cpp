@@ -43,7 +43,7 @@ struct Builder {
     int detailCounter = 0;
     // shared materials
     int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, books,
-        metal, blackboard, cone, leaves, lampGlass, soot;
+        metal, blackboard, cone, leaves, lampGlass, soot, nightPlaster;
 
     int room(const std::string& name) { return roomIndex.at(name); }
     MeshSpec& meshOf(const std::string& name) { return world.meshes[rooms[room(name)].mesh]; }
@@ -316,6 +316,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.blackboard = addMaterial(w, {"tex_blackboard.tga", false, {}, {}, 300, 1});
     b.cone = addMaterial(w, {"add_lightcone.tga", false, {}, {}, 1, 1});
     b.leaves = addMaterial(w, {"tex_leaves.tga", true, {}, {}, 150, 1});
+    b.nightPlaster = addMaterial(w, {"tex_nightplaster.tga", false, {}, {}, 300, 1});
     b.soot = addMaterial(w, {"tex_soot.tga", false, {}, {}, 120, 1});
     b.lampGlass = addMaterial(w, {"tex_lamp.tga", false, {}, std::string("tex_lamp_i.tga"), 26, 0});
 
@@ -344,7 +345,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(plan("study", {-2860, -500, 0}, {-1860, 500, 450}, b.carpet, b.plaster, b.darkWood, b.wood, 150));
     b.addRoom(plan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, b.tiles, b.brick, b.stone, b.glass, 100));
     b.addRoom(plan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, b.stone, b.stone, b.stone, b.plaster, 0));
-    b.addRoom(plan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, b.marble, b.marble, b.stone, b.plaster, 90));
+    b.addRoom(plan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, b.marble, b.nightPlaster, b.stone, b.nightPlaster, 90));
 
     // Door order sets each room's portal order. Seen from outside a room, the saver
     // tests that room's portals one after another in a frustum narrowed by the last
@@ -468,6 +469,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addLight("starchamber", {-380, 2200, 260}, candle, 0.6f, 380, 15);
         b.addLight("starchamber", {380, 2920, 260}, candle, 0.6f, 380, 15);
         b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260, false);
+        for (float x : {-480.0f, 480.0f})
+            for (float y : {2080.0f, 3040.0f}) b.addInstance("starchamber", "firepillar ", {x, y, 0}, 0, {26, 26, 0}, 175, false);
         b.addInstance("starchamber", "candlestand", {-260, 2060, 0}, 0, {16, 16, 0}, 150, false);
         b.addInstance("starchamber", "candlestand", {260, 2060, 0}, 0, {16, 16, 0}, 150, false);
         w.shadowBoxes.push_back({{-40, 2520, 0}, {40, 2600, 20}});
@@ -489,6 +492,12 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("hall", "clock", {450, 680, 230}, kPi, {40, 20, 0}, 200, false);
         b.addInstance("hall", "bench", {-330, 640, 0}, kPi, {110, 30, 0}, 50);
         b.addInstance("hall", "bench", {330, -640, 0}, 0, {110, 30, 0}, 50);
+        // banners hang from their rod, the cloth turned to face the room
+        b.addInstance("hall", "banner", {-590, -200, 560}, kPi / 2, {55, 4, 0}, 0, false);
+        b.addInstance("hall", "banner", {590, 200, 560}, -kPi / 2, {55, 4, 0}, 0, false);
+        w.obstacles.push_back({{-600, -260, 330}, {-580, -140, 570}});
+        w.obstacles.push_back({{580, 140, 330}, {600, 260, 570}});
+        b.addInstance("hall", "firebowl", {-200, 450, 0}, 0, {30, 30, 0}, 80, false);
     }
     // Porch
     {
@@ -543,6 +552,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("library", "readingtable", {2350, -420, 0}, 0, {160, 70, 0}, 80);
         b.addInstance("library", "readingtable", {2350, 420, 0}, 0, {160, 70, 0}, 80);
         b.addInstance("library", "chair", {2250, -520, 0}, 0, {25, 25, 0}, 95);
+        b.addInstance("library", "readinglamp", {2480, -440, 78}, 0, {12, 12, 0}, 54, false);
+        b.addInstance("library", "readinglamp", {2220, 440, 78}, 0, {12, 12, 0}, 54, false);
         b.addInstance("library", "chair", {2450, 520, 0}, kPi, {25, 25, 0}, 95);
         b.addInstance("library", "globe", {2950, 600, 0}, 0, {40, 40, 0}, 120);
     }
