@@ -235,7 +235,6 @@ struct Builder {
                 addFacing(mesh, {{r.min.x, r.min.y, r.max.z}, {r.max.x, r.min.y, r.max.z}, {r.max.x, r.max.y, r.max.z},
                                  {r.min.x, r.max.y, r.max.z}},
                           {0, 0, -1}, r.ceilingMaterial);
-            // a skirting board along the foot of every wall keeps corners crisp
         }
     }
 
@@ -664,12 +663,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             if ((node.type == 3 || node.type == 4) && node.parentName == roomName && light.names.size() < 39)
                 light.names.push_back(node.name);
     }
-    for (const std::string& name : w.roomNames) {
-        (void)name;
-        w.roomAmbient.push_back({0.24f, 0.23f, 0.22f});
-    }
-    (void)seed;
-    (void)wings;
+    w.roomAmbient.assign(w.roomNames.size(), Float3{0.24f, 0.23f, 0.22f});
     return w;
 }
 
