@@ -25,6 +25,7 @@ constexpr std::uint16_t kSolidEntry = 0x0010;
 constexpr std::uint16_t kEncrypted = 0x0004;
 constexpr std::uint16_t kSolidArchive = 0x0008;
 constexpr std::uint8_t kStored = 0x30;
+constexpr std::uint64_t kMaxBytesPerSymbol = 260;  // longest RAR 2.0 match
 
 std::uint16_t get16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t get32(const std::uint8_t* p) {
@@ -142,37 +143,36 @@ PakFile extractEntry(const ArchiveImage& image, const PakIndex& index, std::size
         }
         // The archives carry no encrypted entries; such an entry counts as not found.
         if (entry.flags & kEncrypted) return {};
+        // Sizes no data area could fill are corrupt: a stored entry holds its bytes, and a
+        // RAR 2.0 symbol (at least one bit) yields at most 260 bytes. Checked before the
+        // output is allocated, so a bad header cannot claim gigabytes.
+        std::uint64_t limit = entry.method == kStored ? entry.packedSize
+                                                      : (std::uint64_t(entry.packedSize) + 8) * 8 * kMaxBytesPerSymbol;
+        if (entry.unpackedSize > limit) {
+            if (warn) warnEntry(entry, "claims more bytes than its data can hold");
+            return {};
+        }
+        if (entry.packedSize > 0 && !inside(image, entry.dataPos, entry.packedSize)) {
+            if (warn) warnEntry(entry, "packed data runs past the end of the archive");
+            return {};
+        }
         if (wanted) {
             output = allocateOutput(entry.unpackedSize);
             if (!output) return {};
         }
         if (entry.method == kStored) {
             if (!wanted) continue;
-            std::uint32_t n = std::min(entry.packedSize, entry.unpackedSize);
-            if (n > 0 && !inside(image, entry.dataPos, n)) {
-                if (warn) warnEntry(entry, "packed data runs past the end of the archive");
-                return {};
-            }
-            if (n > 0) std::memcpy(output.data.get(), image.data + entry.dataPos, n);
+            if (entry.unpackedSize > 0) std::memcpy(output.data.get(), image.data + entry.dataPos, entry.unpackedSize);
             continue;
-        }
-        if (entry.packedSize > 0 && !inside(image, entry.dataPos, entry.packedSize)) {
-            if (warn) warnEntry(entry, "packed data runs past the end of the archive");
-            return {};
         }
         // The 1 MiB window is only needed once an entry is compressed.
         if (!unpacker) {
             unpacker = std::make_unique<RarUnpacker>();
             if (!unpacker->allocate()) return {};
         }
-        RarSink sink;
-        if (wanted) {
-            sink.out = output.data.get();
-            sink.capacity = entry.unpackedSize;
-        } else {
-            sink.capacity = entry.unpackedSize;
-        }
-        std::span<const std::uint8_t> packed(image.data + entry.dataPos, entry.packedSize);
+        RarSink sink{wanted ? output.data.get() : nullptr, entry.unpackedSize, 0};
+        std::span<const std::uint8_t> packed;
+        if (entry.packedSize > 0) packed = {image.data + entry.dataPos, entry.packedSize};
         unpacker->unpack(packed, entry.unpackedSize, (entry.flags & kSolidEntry) != 0, sink);
     }
     if (crc32(output.bytes()) != target.fileCrc) {

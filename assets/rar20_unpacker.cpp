@@ -41,13 +41,114 @@ constexpr std::uint8_t distExtra[48] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  
 constexpr std::uint8_t shortDistBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
 constexpr std::uint8_t shortDistExtra[8] = {2, 2, 3, 4, 5, 6, 6, 6};
 
+// Four 32-bit lanes: the error sums are updated eleven at a time.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+
 struct AudioChannel {
     std::int32_t w1 = 0, w2 = 0, w3 = 0, w4 = 0, w5 = 0;
     std::int32_t d1 = 0, d2 = 0, d3 = 0, d4 = 0;
     std::int32_t lastDelta = 0;
-    std::uint32_t errorSum[11] = {};
+    // The eleven error sums: errorSum[0], [9] and [10] as scalars, errorSum[1, 3, 5, 7]
+    // (against -d1..-d4) and [2, 4, 6, 8] (against +d1..+d4) as lanes. They stay far
+    // below 2^31 (32 bytes of at most 2040 each), so signed lanes hold them exactly.
+    std::int32_t errorSum0 = 0, errorSum9 = 0, errorSum10 = 0;
+    Lanes errorSumMinus = {}, errorSumPlus = {};
     std::uint32_t byteCount = 0;
     std::int32_t lastByte = 0;  // kept as 0..255: only its low byte reaches the output
+};
+
+// The bit reader over inBuf: the next 16 bits at (pos, bit), most significant first.
+// Reads four bytes where three hold the bits; inBuf has spare bytes for it.
+struct Cursor {
+    const std::uint8_t* buf;
+    std::uint32_t pos;
+    std::uint32_t bit;
+
+    std::uint32_t peek() const {
+        std::uint32_t v;
+        std::memcpy(&v, buf + pos, 4);
+        v = __builtin_bswap32(v);
+        return (v << bit) >> 16;
+    }
+    void skip(std::uint32_t n) {
+        bit += n;
+        pos += bit >> 3;
+        bit &= 7;
+    }
+    std::uint32_t extra(std::uint32_t k) {
+        if (k == 0) return 0;
+        std::uint32_t v = peek() >> (16 - k);
+        skip(k);
+        return v;
+    }
+    std::uint32_t decode(const DecodeTable& t) {
+        std::uint32_t v = peek() & 0xFFFE;
+        std::uint32_t f = t.fast[v >> (16 - DecodeTable::kFastBits)];
+        if (f) {
+            skip(f >> 12);
+            return f & 0xFFF;
+        }
+        std::uint32_t len = DecodeTable::kFastBits + 1;
+        while (len < 15 && v >= t.limit[len]) ++len;
+        skip(len);
+        std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
+        if (k >= t.symbolCount) k = 0;
+        return t.symbols[k];
+    }
+};
+
+// The same bit stream held in a 64-bit register for the main loop: a lookup then costs
+// a shift instead of a load. Its position is always that of a Cursor over the same
+// bytes; it reads up to 8 bytes ahead, which inBuf's spare bytes cover.
+struct BitBuffer {
+    const std::uint8_t* buf = nullptr;
+    std::uint32_t next = 0;   // the next byte to load
+    std::uint64_t bits = 0;   // unread bits, most significant first
+    std::uint32_t count = 0;  // how many of them are valid
+
+    void load(const std::uint8_t* in, std::uint32_t pos, std::uint32_t bit) {
+        buf = in;
+        next = pos;
+        bits = 0;
+        count = 0;
+        fill();
+        skip(bit);
+    }
+    // At least 56 valid bits afterwards.
+    void fill() {
+        std::uint64_t v;
+        std::memcpy(&v, buf + next, 8);
+        bits |= __builtin_bswap64(v) >> count;
+        next += (63 - count) >> 3;
+        count |= 56;
+    }
+    std::uint32_t bytePos() const { return (next * 8 - count) >> 3; }
+    std::uint32_t bitPos() const { return (next * 8 - count) & 7; }
+    std::uint32_t peek() const { return std::uint32_t(bits >> 48); }
+    void skip(std::uint32_t n) {
+        bits <<= n;
+        count -= n;
+    }
+    std::uint32_t extra(std::uint32_t k) {
+        if (k == 0) return 0;
+        std::uint32_t v = peek() >> (16 - k);
+        skip(k);
+        return v;
+    }
+    std::uint32_t decode(const DecodeTable& t) {
+        std::uint32_t v = peek() & 0xFFFE;
+        std::uint32_t f = t.fast[v >> (16 - DecodeTable::kFastBits)];
+        if (f) {
+            skip(f >> 12);
+            return f & 0xFFF;
+        }
+        std::uint32_t len = DecodeTable::kFastBits + 1;
+        while (len < 15 && v >= t.limit[len]) ++len;
+        skip(len);
+        std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
+        if (k >= t.symbolCount) k = 0;
+        return t.symbols[k];
+    }
 };
 
 struct FreeWindow {
@@ -104,7 +205,7 @@ struct RarUnpacker::State {
     std::uint32_t writePos = 0;
     std::uint32_t flushPos = 0;
 
-    std::uint8_t inBuf[kInBufSize + 2] = {};
+    std::uint8_t inBuf[kInBufSize + 16] = {};  // spare bytes for reading ahead
     std::uint32_t bytePos = 0;
     std::uint32_t bitPos = 0;
     std::uint32_t validBytes = 0;
@@ -131,22 +232,20 @@ struct RarUnpacker::State {
     AudioChannel channels[4];
 
     RarSink* sink = nullptr;
+    std::uint64_t windowFill = 0;  // bytes written to the window since it was last cleared
 
-    std::uint32_t peekBits() const {
-        std::uint32_t v = std::uint32_t(inBuf[bytePos]) << 16 | std::uint32_t(inBuf[bytePos + 1]) << 8 |
-                          inBuf[bytePos + 2];
-        return (v >> (8 - bitPos)) & 0xFFFF;
-    }
+    std::uint32_t peekBits() const { return Cursor{inBuf, bytePos, bitPos}.peek(); }
     void skipBits(std::uint32_t n) {
         bitPos += n;
         bytePos += bitPos >> 3;
         bitPos &= 7;
     }
-    std::uint32_t extra(std::uint32_t k) {
-        if (k == 0) return 0;
-        std::uint32_t v = peekBits() >> (16 - k);
-        skipBits(k);
-        return v;
+    std::uint32_t decode(const DecodeTable& t) {
+        Cursor c{inBuf, bytePos, bitPos};
+        std::uint32_t s = c.decode(t);
+        bytePos = c.pos;
+        bitPos = c.bit;
+        return s;
     }
 
     std::uint32_t readPacked(std::uint8_t* to, std::uint32_t n) {
@@ -170,25 +269,11 @@ struct RarUnpacker::State {
         std::uint32_t n = readPacked(inBuf + kKeepBytes, kInBufSize - kKeepBytes);
         validBytes = n ? n + kKeepBytes : bytePos;
     }
-    bool pastEnd() const { return bufBase + bytePos > packedEnd + 4; }
-
-    std::uint32_t decode(const DecodeTable& t) {
-        std::uint32_t v = peekBits() & 0xFFFE;
-        std::uint32_t f = t.fast[v >> (16 - DecodeTable::kFastBits)];
-        if (f) {
-            skipBits(f >> 12);
-            return f & 0xFFF;
-        }
-        std::uint32_t len = DecodeTable::kFastBits + 1;
-        while (len < 15 && v >= t.limit[len]) ++len;
-        skipBits(len);
-        std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
-        if (k >= t.symbolCount) k = 0;
-        return t.symbols[k];
-    }
-
     void clear() {
-        std::memset(window.get(), 0, kWindowSize);
+        // Only the bytes written since the last clear can be non-zero: writing starts at
+        // 0 and runs on in order, so that is the first windowFill bytes (all once wrapped).
+        std::memset(window.get(), 0, std::min<std::uint64_t>(windowFill, kWindowSize));
+        windowFill = 0;
         std::memset(prevLengths, 0, sizeof prevLengths);
         std::memset(recentDist, 0, sizeof recentDist);
         recentIndex = lastDist = lastLen = 0;
@@ -258,6 +343,7 @@ struct RarUnpacker::State {
     // Hands the window bytes from flushPos up to writePos to the sink.
     void flush() {
         const std::uint8_t* w = window.get();
+        windowFill += (writePos - flushPos) & kWindowMask;
         bool taken;
         if (flushPos <= writePos) {
             taken = sink->accept(w + flushPos, writePos - flushPos);
@@ -268,29 +354,9 @@ struct RarUnpacker::State {
         if (!taken) toProduce = -1;
     }
 
-    void copy(std::uint32_t length, std::uint32_t distance) {
-        recentDist[recentIndex & 3] = distance;
-        ++recentIndex;
-        lastDist = distance;
-        lastLen = length;
-        toProduce -= std::int32_t(length);
-        std::uint8_t* w = window.get();
-        std::uint32_t src = writePos - distance;
-        // Apart and unwrapped: one block copy gives the same bytes as the byte-wise loop.
-        if (distance >= length && distance <= writePos && writePos + length <= kWindowSize) {
-            std::memcpy(w + writePos, w + src, length);
-            writePos += length;
-            writePos &= kWindowMask;
-            return;
-        }
-        for (std::uint32_t i = 0; i < length; ++i) {
-            w[writePos] = w[(writePos - distance) & kWindowMask];
-            writePos = (writePos + 1) & kWindowMask;
-        }
-    }
-
-    std::uint8_t decodeAudio(std::uint32_t delta) {
-        AudioChannel& v = channels[currentChannel];
+    // The byte the predictor of channel v gives for the decoded symbol δ (0..255).
+    static __attribute__((always_inline)) std::uint8_t decodeAudio(AudioChannel& v, std::int32_t& channelDelta,
+                                                                   std::uint32_t delta) {
         ++v.byteCount;
         v.d4 = v.d3;
         v.d3 = v.d2;
@@ -301,19 +367,28 @@ struct RarUnpacker::State {
         p = (p >> 3) & 0xFF;
         std::int32_t ch = p - std::int32_t(delta);
         std::int32_t e = std::int32_t(std::int8_t(std::uint8_t(delta))) * 8;
-        const std::int32_t terms[5] = {v.d1, v.d2, v.d3, v.d4, channelDelta};
-        v.errorSum[0] += std::uint32_t(std::abs(e));
-        for (int t = 0; t < 5; ++t) {
-            v.errorSum[1 + 2 * t] += std::uint32_t(std::abs(e - terms[t]));
-            v.errorSum[2 + 2 * t] += std::uint32_t(std::abs(e + terms[t]));
-        }
+        const Lanes ev = {e, e, e, e};
+        const Lanes dv = {v.d1, v.d2, v.d3, v.d4};
+        auto absLanes = [](Lanes x) {
+            Lanes sign = x >> 31;
+            return (x ^ sign) - sign;
+        };
+        v.errorSumMinus += absLanes(ev - dv);
+        v.errorSumPlus += absLanes(ev + dv);
+        v.errorSum0 += std::abs(e);
+        v.errorSum9 += std::abs(e - channelDelta);
+        v.errorSum10 += std::abs(e + channelDelta);
         channelDelta = v.lastDelta = std::int8_t(std::uint8_t(ch - v.lastByte));
         v.lastByte = ch & 0xFF;
         if ((v.byteCount & 31) == 0) {
+            const std::int32_t sums[11] = {v.errorSum0,       v.errorSumMinus[0], v.errorSumPlus[0], v.errorSumMinus[1],
+                                           v.errorSumPlus[1], v.errorSumMinus[2], v.errorSumPlus[2], v.errorSumMinus[3],
+                                           v.errorSumPlus[3], v.errorSum9,        v.errorSum10};
             int best = 0;
             for (int k = 1; k < 11; ++k)
-                if (v.errorSum[k] < v.errorSum[best]) best = k;
-            std::memset(v.errorSum, 0, sizeof v.errorSum);
+                if (sums[k] < sums[best]) best = k;
+            v.errorSum0 = v.errorSum9 = v.errorSum10 = 0;
+            v.errorSumMinus = v.errorSumPlus = Lanes{};
             std::int32_t* weights[5] = {&v.w1, &v.w2, &v.w3, &v.w4, &v.w5};
             if (best > 0) {
                 std::int32_t& w = *weights[(best - 1) / 2];
@@ -327,56 +402,137 @@ struct RarUnpacker::State {
         return std::uint8_t(ch);
     }
 
+    // The main loop keeps the bit position, write position and byte count in locals:
+    // window stores could otherwise alias them and force reloads on every byte.
     void run() {
-        while (toProduce >= 0) {
-            writePos &= kWindowMask;
-            if (bytePos > kInBufSize - 30) refill();
-            if (pastEnd()) break;
-            if (((flushPos - writePos) & kWindowMask) < kFlushMargin && flushPos != writePos) {
+        std::uint8_t* const w = window.get();
+        BitBuffer c;
+        c.load(inBuf, bytePos, bitPos);
+        std::uint32_t wp = writePos;
+        std::int32_t left = toProduce;
+        auto save = [&] {
+            bytePos = c.bytePos();
+            bitPos = c.bitPos();
+            writePos = wp;
+            toProduce = left;
+        };
+        auto load = [&] {
+            c.load(inBuf, bytePos, bitPos);
+            wp = writePos;
+            left = toProduce;
+        };
+        std::int64_t stopAt = 0;
+        auto updateStop = [&] { stopAt = std::int64_t(packedEnd) + 4 - std::int64_t(bufBase); };
+        updateStop();
+        auto copy = [&](std::uint32_t length, std::uint32_t distance) {
+            recentDist[recentIndex & 3] = distance;
+            ++recentIndex;
+            lastDist = distance;
+            lastLen = length;
+            left -= std::int32_t(length);
+            if (distance <= wp && wp + length <= kWindowSize) {
+                std::uint8_t* to = w + wp;
+                const std::uint8_t* from = to - distance;
+                wp += length;
+                if (distance >= 8) {
+                    // Eight bytes at a time read only bytes already final, as the byte-wise copy would.
+                    for (; length >= 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+                } else if (distance == 1) {
+                    std::memset(to, *from, length);
+                    return;
+                }
+                while (length--) *to++ = *from++;
+                return;
+            }
+            for (std::uint32_t i = 0; i < length; ++i) {
+                w[wp] = w[(wp - distance) & kWindowMask];
+                wp = (wp + 1) & kWindowMask;
+            }
+        };
+        while (left >= 0) {
+            wp &= kWindowMask;
+            // Each step reads at most 51 bits (symbol, extra, distance slot, extra).
+            c.fill();
+            if (c.bytePos() > kInBufSize - 30) {
+                save();
+                refill();
+                load();
+                updateStop();
+            }
+            if (std::int64_t(c.bytePos()) > stopAt) break;
+            if (((flushPos - wp) & kWindowMask) < kFlushMargin && flushPos != wp) {
+                save();
                 flush();
-                if (toProduce < 0) break;
+                load();
+                if (left < 0) break;
             }
             if (audioBlock) {
-                std::uint32_t s = decode(audioCode[currentChannel]);
-                if (s == 256) {
-                    readTables();
-                    continue;
+                // One audio byte per step, with the loop-top checks above repeated for each;
+                // the predictor's shared delta and the channel stay in registers.
+                std::int32_t delta = channelDelta;
+                std::uint32_t channel = currentChannel;
+                const std::uint32_t count = channelCount;
+                bool newTables = false;
+                // Bytes that can be written before the flush test at the loop top would fire.
+                std::uint32_t room = (flushPos - wp) & kWindowMask;
+                std::uint32_t budget = (room == 0 ? kWindowSize : room) - kFlushMargin;
+                for (;;) {
+                    std::uint32_t s = c.decode(audioCode[channel]);
+                    if (s == 256) {
+                        newTables = true;
+                        break;
+                    }
+                    w[wp++] = decodeAudio(channels[channel], delta, s);
+                    channel = channel + 1 == count ? 0 : channel + 1;
+                    if (--left < 0) break;
+                    wp &= kWindowMask;
+                    if (c.bytePos() > kInBufSize - 30 || budget-- == 0) break;  // to the refill or flush at the top
+                    if (c.count < 16) c.fill();  // an audio symbol takes at most 15 bits
                 }
-                window.get()[writePos++] = decodeAudio(s);
-                if (++currentChannel == channelCount) currentChannel = 0;
-                --toProduce;
+                channelDelta = delta;
+                currentChannel = channel;
+                if (newTables) {
+                    save();
+                    readTables();
+                    load();
+                    updateStop();
+                }
                 continue;
             }
-            std::uint32_t s = decode(mainCode);
+            std::uint32_t s = c.decode(mainCode);
             if (s < 256) {
-                window.get()[writePos++] = std::uint8_t(s);
-                --toProduce;
+                w[wp++] = std::uint8_t(s);
+                --left;
             } else if (s >= 270) {
                 std::uint32_t i = s - 270;
-                std::uint32_t length = lengthBase[i] + 3 + extra(lengthExtra[i]);
-                std::uint32_t j = decode(distCode);
-                std::uint32_t distance = distBase[j] + 1 + extra(distExtra[j]);
+                std::uint32_t length = lengthBase[i] + 3 + c.extra(lengthExtra[i]);
+                std::uint32_t j = c.decode(distCode);
+                std::uint32_t distance = distBase[j] + 1 + c.extra(distExtra[j]);
                 if (distance >= 0x40000) ++length;
                 if (distance >= 0x2000) ++length;
                 copy(length, distance);
             } else if (s == 269) {
+                save();
                 readTables();
+                load();
+                updateStop();
             } else if (s == 256) {
                 copy(lastLen, lastDist);
             } else if (s <= 260) {
                 std::uint32_t distance = recentDist[(recentIndex - (s - 256)) & 3];
-                std::uint32_t j = decode(repLenCode);
-                std::uint32_t length = lengthBase[j] + 2 + extra(lengthExtra[j]);
+                std::uint32_t j = c.decode(repLenCode);
+                std::uint32_t length = lengthBase[j] + 2 + c.extra(lengthExtra[j]);
                 if (distance >= 0x101) ++length;
                 if (distance >= 0x2000) ++length;
                 if (distance >= 0x40000) ++length;
                 copy(length, distance);
             } else {
                 std::uint32_t i = s - 261;
-                std::uint32_t distance = shortDistBase[i] + 1 + extra(shortDistExtra[i]);
+                std::uint32_t distance = shortDistBase[i] + 1 + c.extra(shortDistExtra[i]);
                 copy(2, distance);
             }
         }
+        save();
         // A table change right after an entry's last byte belongs to the next solid entry.
         if (validBytes >= bytePos + 5) {
             if (audioBlock) {

@@ -4,7 +4,11 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -22,95 +26,174 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Textures (lit RGBA with grain), soft-edged glyphs and text: what the archives carry.
-Bytes mediaLikeData() {
-    std::mt19937 rng(5);
-    Bytes b;
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x) {
-            double shade = 0.5 + 0.5 * std::sin(x * 0.031) * std::cos(y * 0.047);
-            int grain = int(rng() % 9) - 4;
-            b.push_back(std::uint8_t(40 + 150 * shade + grain));
-            b.push_back(std::uint8_t(30 + 120 * shade + grain));
-            b.push_back(std::uint8_t(20 + 90 * shade + grain));
-            b.push_back(255);
+// A Targa-like picture: 18-byte header, RGBA pixels, 26-byte footer.
+Bytes picture(int w, int h, const std::function<void(int, int, std::uint8_t*)>& pixel) {
+    Bytes b(18, 0);
+    b[2] = 2;
+    b[12] = std::uint8_t(w), b[13] = std::uint8_t(w >> 8), b[14] = std::uint8_t(h), b[15] = std::uint8_t(h >> 8);
+    b[16] = 32;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t px[4];
+            pixel(x, y, px);
+            b.insert(b.end(), px, px + 4);
         }
-    for (int g = 0; g < 16; ++g)
-        for (int y = 0; y < 64; ++y)
-            for (int x = 0; x < 64; ++x) {
-                double r = std::hypot((x - 31.5) / (14.0 + g), (y - 31.5) / 28.0);
-                double a = std::max(0.0, 1.0 - std::abs(r - 0.8) * 8.0);
-                std::uint8_t alpha = std::uint8_t(255 * std::min(a, 1.0));
-                b.insert(b.end(), {std::uint8_t(alpha ? 255 : 0), std::uint8_t(alpha ? 255 : 0),
-                                   std::uint8_t(alpha ? 255 : 0), alpha});
-            }
-    static const char* words[] = {"the ", "orrery ", "turns ", "slowly ", "in ", "a ", "domed ", "chamber, ",
-                                  "while ", "candles ", "flicker.\n", "Books ", "levitate ", "above ", "desks ",
-                                  "0.125 ", "-3.5 ", "Textures/tex_", "wood", "stone", ".tga\n"};
-    std::size_t textEnd = b.size() + (1 << 20);
-    while (b.size() < textEnd) {
-        const char* w = words[rng() % 21];
-        b.insert(b.end(), w, w + std::strlen(w));
-    }
+    const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
+    b.insert(b.end(), footer, footer + 26);
     return b;
 }
 
-struct Fixture {
-    Bytes data = mediaLikeData();
-    Bytes rar = Rar20Packer().pack(data, false);
-    Bytes deflated;
-    Fixture() {
-        z_stream z{};
-        deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        deflated.resize(deflateBound(&z, data.size()));
-        z.next_in = data.data();
-        z.avail_in = uInt(data.size());
-        z.next_out = deflated.data();
-        z.avail_out = uInt(deflated.size());
-        deflate(&z, Z_FINISH);
-        deflated.resize(z.total_out);
-        deflateEnd(&z);
-    }
-};
-
-const Fixture& fixture() {
-    static const Fixture f;
-    return f;
+// The clock-glyph archive's kind of content: 16 soft-edged 64 x 64 glyphs (16,428
+// bytes each) and a 120 x 120 thumbnail picture (57,644 bytes), one entry each.
+std::vector<Bytes> glyphArchiveSet() {
+    std::vector<Bytes> set;
+    for (int g = 0; g < 16; ++g)
+        set.push_back(picture(64, 64, [g](int x, int y, std::uint8_t* px) {
+            double r = std::hypot((x - 31.5) / (12.0 + g % 5 * 2), (y - 31.5) / (22.0 + g % 3 * 3));
+            double bar = std::abs(x - 20 - g) < 3 && y > 10 && y < 54 ? 1.0 : 0.0;
+            double a = std::clamp(std::max(1.0 - std::abs(r - 0.8) * 6.0, bar), 0.0, 1.0);
+            std::uint8_t alpha = std::uint8_t(255 * a);
+            px[0] = px[1] = px[2] = alpha ? 255 : 0;
+            px[3] = alpha;
+        }));
+    set.push_back(picture(120, 120, [](int x, int y, std::uint8_t* px) {
+        double shade = 0.5 + 0.5 * std::sin(x * 0.05) * std::cos(y * 0.04);
+        bool window = (x / 20 + y / 30) % 3 == 0;
+        px[0] = std::uint8_t(window ? 220 : 60 + 120 * shade);
+        px[1] = std::uint8_t(window ? 200 : 40 + 90 * shade);
+        px[2] = std::uint8_t(window ? 150 : 30 + 60 * shade);
+        px[3] = 255;
+    }));
+    return set;
 }
 
-void BM_Rar20Decode(benchmark::State& state) {
-    const Fixture& f = fixture();
-    Bytes out(f.data.size());
-    RarUnpacker unpacker;
-    unpacker.allocate();
-    for (auto _ : state) {
+// Lit RGBA texture with grain: our encoder codes it in audio blocks.
+std::vector<Bytes> textureSet() {
+    std::mt19937 rng(5);
+    return {picture(512, 512, [&rng](int x, int y, std::uint8_t* px) {
+        double shade = 0.5 + 0.5 * std::sin(x * 0.031) * std::cos(y * 0.047);
+        int grain = int(rng() % 9) - 4;
+        px[0] = std::uint8_t(40 + 150 * shade + grain);
+        px[1] = std::uint8_t(30 + 120 * shade + grain);
+        px[2] = std::uint8_t(20 + 90 * shade + grain);
+        px[3] = 255;
+    })};
+}
+
+std::vector<Bytes> textSet() {
+    static const char* words[] = {"the ", "orrery ", "turns ", "slowly ", "in ", "a ", "domed ", "chamber, ",
+                                  "while ", "candles ", "flicker.\n", "Books ", "levitate ", "above ", "desks ",
+                                  "0.125 ", "-3.5 ", "Textures/tex_", "wood", "stone", ".tga\n"};
+    std::mt19937 rng(6);
+    Bytes b;
+    while (b.size() < (1u << 20)) {
+        const char* w = words[rng() % 21];
+        b.insert(b.end(), w, w + std::strlen(w));
+    }
+    return {b};
+}
+
+// One data set, each file compressed on its own both ways, checked once before timing.
+struct DataSet {
+    std::string name;
+    std::vector<Bytes> files, rar, deflated;
+    std::size_t bytes = 0, rarBytes = 0, deflatedBytes = 0;
+
+    DataSet(std::string n, std::vector<Bytes> f) : name(std::move(n)), files(std::move(f)) {
+        for (const Bytes& file : files) {
+            rar.push_back(Rar20Packer().pack(file, false));
+            z_stream z{};
+            deflateInit2(&z, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+            Bytes out(deflateBound(&z, uLong(file.size())));
+            z.next_in = const_cast<Bytef*>(file.data());
+            z.avail_in = uInt(file.size());
+            z.next_out = out.data();
+            z.avail_out = uInt(out.size());
+            deflate(&z, Z_FINISH);
+            out.resize(z.total_out);
+            deflateEnd(&z);
+            deflated.push_back(std::move(out));
+            bytes += file.size();
+            rarBytes += rar.back().size();
+            deflatedBytes += deflated.back().size();
+        }
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            Bytes out(files[i].size());
+            RarUnpacker unpacker;
+            unpacker.allocate();
+            if (!decodeRar(unpacker, i, out) || out != files[i])
+                std::fprintf(stderr, "%s: RAR 2.0 stream %zu does not decode to its file\n", name.c_str(), i);
+            if (!inflateOne(i, out) || out != files[i])
+                std::fprintf(stderr, "%s: deflate stream %zu does not inflate to its file\n", name.c_str(), i);
+        }
+    }
+    // Each file as the archive reader decodes it: a non-solid entry into its buffer.
+    bool decodeRar(RarUnpacker& unpacker, std::size_t i, Bytes& out) const {
         RarSink sink{out.data(), std::uint32_t(out.size()), 0};
-        unpacker.unpack(f.rar, std::uint32_t(out.size()), false, sink);
-        benchmark::DoNotOptimize(out.data());
-        if (sink.written != out.size() || out != f.data) state.SkipWithError("RAR 2.0 output differs");
+        unpacker.unpack(rar[i], std::uint32_t(out.size()), false, sink);
+        return sink.written == out.size();
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * f.data.size()));
-}
-BENCHMARK(BM_Rar20Decode)->Unit(benchmark::kMillisecond);
-
-void BM_ZlibInflate(benchmark::State& state) {
-    const Fixture& f = fixture();
-    Bytes out(f.data.size());
-    for (auto _ : state) {
+    bool inflateOne(std::size_t i, Bytes& out) const {
         z_stream z{};
         inflateInit2(&z, -15);
-        z.next_in = const_cast<Bytef*>(f.deflated.data());
-        z.avail_in = uInt(f.deflated.size());
+        z.next_in = const_cast<Bytef*>(deflated[i].data());
+        z.avail_in = uInt(deflated[i].size());
         z.next_out = out.data();
         z.avail_out = uInt(out.size());
         inflate(&z, Z_FINISH);
         inflateEnd(&z);
-        benchmark::DoNotOptimize(out.data());
-        if (z.total_out != out.size() || out != f.data) state.SkipWithError("inflate output differs");
+        return z.total_out == out.size();
     }
-    state.SetBytesProcessed(std::int64_t(state.iterations() * f.data.size()));
+};
+
+// The files of the clock-glyph archive the build generated, when it is there.
+std::vector<Bytes> generatedGlyphArchive() {
+    std::ifstream in(std::string(VELDMOOR_MEDIA_DIR) + "/glyphs.rar", std::ios::binary);
+    Bytes archive((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ArchiveImage image{archive.data(), std::uint32_t(archive.size())};
+    PakIndex index = indexArchive(image);
+    std::vector<Bytes> files;
+    for (std::size_t i = 0; i < index.entries.size(); ++i)
+        if (PakFile f = extractEntry(image, index, i); f && f.size > 0) files.emplace_back(f.bytes().begin(), f.bytes().end());
+    return files;
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+
+const std::vector<DataSet>& dataSets() {
+    static const std::vector<DataSet> sets = [] {
+        std::vector<DataSet> s;
+        if (std::vector<Bytes> generated = generatedGlyphArchive(); !generated.empty())
+            s.emplace_back("glyphs.rar", std::move(generated));
+        s.emplace_back("glyphs", glyphArchiveSet());
+        s.emplace_back("textures", textureSet());
+        s.emplace_back("text", textSet());
+        return s;
+    }();
+    return sets;
+}
+
+void decodeRarSet(benchmark::State& state, const DataSet* set) {
+    std::vector<Bytes> out;
+    for (const Bytes& f : set->files) out.emplace_back(f.size());
+    RarUnpacker unpacker;
+    unpacker.allocate();
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (!set->decodeRar(unpacker, i, out[i])) state.SkipWithError("RAR 2.0 output short");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * set->bytes));
+}
+
+void inflateSet(benchmark::State& state, const DataSet* set) {
+    std::vector<Bytes> out;
+    for (const Bytes& f : set->files) out.emplace_back(f.size());
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (!set->inflateOne(i, out[i])) state.SkipWithError("inflate output short");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations() * set->bytes));
+}
 
 struct LookupFixture {
     Bytes archive;
@@ -119,7 +202,7 @@ struct LookupFixture {
         std::vector<RarSource> sources;
         std::mt19937 rng(3);
         for (int i = 0; i < 150; ++i) {
-            Bytes bytes(4096 + rng() % 60000);
+            Bytes bytes(16384);  // equal sizes: the two lookups differ only in position
             for (auto& x : bytes) x = std::uint8_t(rng());
             sources.push_back({"Textures/tex_" + std::to_string(i) + ".tga", std::move(bytes)});
         }
@@ -171,17 +254,24 @@ public:
 int main(int argc, char** argv) {
     using namespace veldmoor;
     benchmark::Initialize(&argc, argv);
+    for (const DataSet& set : dataSets()) {
+        benchmark::RegisterBenchmark(("BM_Rar20Decode/" + set.name).c_str(), decodeRarSet, &set)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ZlibInflate/" + set.name).c_str(), inflateSet, &set)
+            ->Unit(benchmark::kMillisecond);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const Fixture& f = fixture();
     auto& s = reporter.seconds;
-    if (s.count("BM_Rar20Decode") && s.count("BM_ZlibInflate")) {
-        double mb = double(f.data.size()) / 1e6;
-        double rar = mb / s["BM_Rar20Decode"], zlib = mb / s["BM_ZlibInflate"];
-        std::printf("RAR 2.0 decode / zlib inflate throughput: %.2f (RAR 2.0 %.1f MB/s, zlib %.1f MB/s)\n",
-                    rar / zlib, rar, zlib);
-        std::printf("compressed size / original: RAR 2.0 %.3f, deflate level 6 %.3f (%zu bytes of data)\n",
-                    double(f.rar.size()) / f.data.size(), double(f.deflated.size()) / f.data.size(), f.data.size());
+    for (const DataSet& set : dataSets()) {
+        std::string rarName = "BM_Rar20Decode/" + set.name, zlibName = "BM_ZlibInflate/" + set.name;
+        if (!s.count(rarName) || !s.count(zlibName)) continue;
+        double mb = double(set.bytes) / 1e6;
+        double rar = mb / s[rarName], zlib = mb / s[zlibName];
+        std::printf("%s: RAR 2.0 decode / zlib inflate throughput %.2f (RAR 2.0 %.1f MB/s, zlib %.1f MB/s); "
+                    "size: RAR 2.0 %.3f, deflate 6 %.3f of %zu bytes in %zu files\n",
+                    set.name.c_str(), rar / zlib, rar, zlib, double(set.rarBytes) / set.bytes,
+                    double(set.deflatedBytes) / set.bytes, set.bytes, set.files.size());
     }
     if (s.count("BM_LookupLastOf150") && s.count("BM_LookupFirstOf150"))
         std::printf("lookup of the last of 150 stored entries / the first: %.2f (last %.2f us, first %.2f us)\n",

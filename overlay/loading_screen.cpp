@@ -4,7 +4,7 @@
 
 namespace veldmoor {
 
-void showLoadingScreen(TextureManager& textures, Platform& platform, int width, int height) {
+void drawLoadingScreen(TextureManager& textures, int width, int height) {
     const float a = 256.0f / static_cast<float>(width > 0 ? width : 1);
     const float b = 128.0f / static_cast<float>(height > 0 ? height : 1);
     struct Picture {
@@ -20,13 +20,17 @@ void showLoadingScreen(TextureManager& textures, Platform& platform, int width, 
         {"Logo/4loader_rd.tga", 158, 1.0f - a, b - 1.0f, a, b},
         {"Logo/4loader_ru.tga", 160, 1.0f - a, 1.0f - b, a, b},
     };
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginOverlay();
+    for (const Picture& p : pictures)
+        drawTexturedQuad(p.x, p.y, p.halfWidth, p.halfHeight, textures.getTexture(p.path, p.resource));
+    endOverlay();
+}
+
+void showLoadingScreen(TextureManager& textures, Platform& platform, int width, int height) {
     for (int pass = 0; pass < 4; ++pass) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        beginOverlay();
-        for (const Picture& p : pictures)
-            drawTexturedQuad(p.x, p.y, p.halfWidth, p.halfHeight, textures.getTexture(p.path, p.resource));
-        endOverlay();
+        drawLoadingScreen(textures, width, height);
         platform.swapBuffers();
     }
 }

@@ -7,6 +7,9 @@
 
 namespace veldmoor {
 
+// Draws the loading picture into the back buffer once, without presenting it.
+void drawLoadingScreen(TextureManager& textures, int width, int height);
+
 // Draws and presents the loading picture four times in a row. width and height are the
 // window's size in pixels; every corner picture covers exactly 256 x 128 of them.
 void showLoadingScreen(TextureManager& textures, Platform& platform, int width, int height);

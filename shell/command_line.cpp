@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 
 namespace veldmoor {
@@ -149,6 +150,20 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file name");
             o.screenshot = v;
+        } else if (arg == "--capture-frames") {
+            if (!value(v) || v.empty()) return fail("--capture-frames needs frame numbers N,N,...");
+            std::size_t start = 0;
+            while (start <= v.size()) {
+                const std::size_t comma = std::min(v.find(',', start), v.size());
+                long long frame = 0;
+                if (!parseInteger(v.substr(start, comma - start), frame) || frame < 0)
+                    return fail("--capture-frames needs frame numbers N,N,...");
+                o.captureFrames.push_back(frame);
+                start = comma + 1;
+            }
+        } else if (arg == "--capture-dir") {
+            if (!value(v) || v.empty()) return fail("--capture-dir needs a folder");
+            o.captureDir = v;
         } else if (arg == "--log") {
             if (!value(v) || v.empty()) return fail("--log needs a file name");
             o.log = v;
@@ -260,6 +275,8 @@ std::string usageText() {
            "  --seed S                seed of the random camera order\n"
            "  --local-time HH:MM:SS   the time the clocks show\n"
            "  --screenshot FILE.png   save the last frame drawn\n"
+           "  --capture-frames N,...  save these frames as frame-N.png (0: the loading screen)\n"
+           "  --capture-dir DIR       where --capture-frames writes (default: the current folder)\n"
            "  --benchmark             print start-up and frame-time statistics as JSON\n"
            "  --log FILE              write the diagnostic log\n"
            "  --messages stderr       print messages instead of showing message boxes\n"

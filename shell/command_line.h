@@ -27,6 +27,8 @@ struct LongOptions {
     std::optional<std::uint32_t> seed;      // --seed S
     std::optional<LocalTime> localTime;     // --local-time HH:MM:SS
     std::optional<std::string> screenshot;  // --screenshot FILE.png
+    std::vector<long long> captureFrames;   // --capture-frames N,N,... (0: the loading screen)
+    std::optional<std::string> captureDir;  // --capture-dir DIR: where they go, as frame-N.png
     bool benchmark = false;                 // --benchmark
     std::optional<std::string> log;         // --log FILE
     bool messagesToStderr = false;          // --messages stderr (implied by --frames, --benchmark)

@@ -8,6 +8,7 @@
 #include "scene/render_passes.h"
 #include "scene/render_scene.h"
 #include "scene/scene_graph.h"
+#include "shell/full_screen.h"
 #include "shell/screenshot.h"
 
 namespace veldmoor {
@@ -117,6 +118,7 @@ void renderFrame(Runtime& runtime) {
         runtime.screenshotWritten = writeScreenshot(*runtime.controls.screenshot, w.clientRect.width,
                                                     w.clientRect.height);
     }
+    if (w.contextReady && wantsCapture(runtime.controls, frameNumber)) writeCapture(runtime, frameNumber);
     platform.swapBuffers();
 }
 

@@ -14,6 +14,7 @@
 #include "scene/scene_loader.h"
 #include "overlay/loading_screen.h"
 #include "shell/frame_loop.h"
+#include "shell/screenshot.h"
 
 namespace veldmoor {
 
@@ -34,6 +35,16 @@ void exitEarly(Runtime& runtime, int exitCode) {
     std::fflush(nullptr);
     runtime.terminate(exitCode);
     std::abort();  // terminate never returns
+}
+
+bool wantsCapture(const RunControls& controls, long long frame) {
+    return std::find(controls.captureFrames.begin(), controls.captureFrames.end(), frame) != controls.captureFrames.end();
+}
+
+void writeCapture(Runtime& runtime, long long frame) {
+    const std::string path = runtime.controls.captureDir + "/frame-" + std::to_string(frame) + ".png";
+    if (!writeScreenshot(path, runtime.window.clientRect.width, runtime.window.clientRect.height))
+        std::fprintf(stderr, "veldmoor3d: cannot write %s\n", path.c_str());
 }
 
 FullScreenChoices choicesFrom(const Settings& settings) {
@@ -69,6 +80,11 @@ void startProcess(Runtime& runtime) {
 void loadStartupData(Runtime& runtime) {
     RenderWindow& w = runtime.window;
     showLoadingScreen(runtime.textures, runtime.platform, w.clientRect.width, w.clientRect.height);
+    if (wantsCapture(runtime.controls, 0)) {
+        // Drawn once more into the back buffer for the capture; it is not presented.
+        drawLoadingScreen(runtime.textures, w.clientRect.width, w.clientRect.height);
+        writeCapture(runtime, 0);
+    }
     runtime.statistics.endPhase("loadingScreen");
     loadGlyphs(runtime.glyphs, runtime.textures);
     if (runtime.controls.seed) runtime.random = RandomGenerator(*runtime.controls.seed, *runtime.controls.seed);

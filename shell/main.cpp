@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     runtime.controls.windowed = options.window.has_value();
     runtime.controls.frameLimit = options.frames;
     runtime.controls.screenshot = options.screenshot;
+    runtime.controls.captureFrames = options.captureFrames;
+    if (options.captureDir) runtime.controls.captureDir = *options.captureDir;
     runtime.controls.benchmark = options.benchmark;
     runtime.controls.seed = options.seed;
     runtime.choices = choicesFrom(runtime.settings);

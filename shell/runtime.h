@@ -48,6 +48,8 @@ struct RunControls {
     bool windowed = false;                  // --window: no mode switch, gamma or cursor change
     std::optional<long long> frameLimit;    // --frames N
     std::optional<std::string> screenshot;  // --screenshot FILE.png
+    std::vector<long long> captureFrames;   // --capture-frames (0: the loading screen)
+    std::string captureDir = ".";           // --capture-dir
     bool benchmark = false;                 // --benchmark
     std::optional<std::uint32_t> seed;      // --seed S: the random generator ignores the timer
     // A host's window (xscreensaver): drawn into it, with no mode switch, gamma or cursor

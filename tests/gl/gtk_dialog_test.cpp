@@ -47,10 +47,15 @@ struct Driver {
     }
 };
 
-// Each test process has its own X server (GTK connects once per process), so the
-// pointer and keyboard belong to this test alone.
+// The tests click and type on an X server of their own, so the pointer and keyboard
+// belong to them alone. GTK connects to one display per process: the server is shared by
+// the process's tests and stops only when the process exits.
+bool privateServerReady() {
+    static std::unique_ptr<test::PrivateXServer> server = std::make_unique<test::PrivateXServer>();
+    return server->ready();
+}
+
 struct GtkOptions : ::testing::Test {
-    test::PrivateXServer server;
     FakePlatform platform;
     DefaultsTable defaults;
     UiText text;
@@ -58,7 +63,7 @@ struct GtkOptions : ::testing::Test {
     RunMode runMode = RunMode::Configure;
 
     void SetUp() override {
-        ASSERT_TRUE(server.ready());
+        ASSERT_TRUE(privateServerReady());
         for (const EmbeddedResource& r : embeddedResources())
             if (r.data) platform.resources[{r.type, r.number}] = std::vector<std::uint8_t>(r.data, r.data + r.size);
         loadDefaultsText(defaults, customData(platform, kDefaultSettingsResource), platform);
@@ -118,6 +123,20 @@ TEST_F(GtkOptions, TheAboutBoxOpensAndClosesAndEscCancels) {
                  });
     EXPECT_EQ(runMode, RunMode::Exit);
     EXPECT_TRUE(stored().empty());
+}
+
+TEST_F(GtkOptions, TabMovesToTheNextControlAndSpaceTicksIt) {
+    GtkDialogToolkit toolkit;
+    ASSERT_TRUE(toolkit.available());
+    run(toolkit, {
+                     {shownFor(toolkit, kOptions, 6), [&] { clickAt(toolkit, kOptions, 212, 110); }},  // Show FPS
+                     {[&] { return toolkit.isChecked(kOptions, oc::kShowFps); },
+                      [&] { test::runTool("xdotool key Tab space"); }},  // on to Show Time
+                     {[&] { return !toolkit.isChecked(kOptions, oc::kShowTime); },
+                      [&] { test::runTool("xdotool key Escape"); }},
+                 });
+    EXPECT_FALSE(settings.showTime);  // the box updated the record at once
+    EXPECT_TRUE(stored().empty());    // Esc cancelled
 }
 
 TEST_F(GtkOptions, ControlsReadBackWhatCodeSetWithoutCommands) {

@@ -166,6 +166,40 @@ TEST(Rar20Unpacker, AudioBlocksPredictPerChannelAndSwitchBackToLz) {
     EXPECT_EQ(unpackAll(w.bytes, 7), expected);
 }
 
+TEST(Rar20Unpacker, EveryNonSolidEntryStartsFromAZeroWindow) {
+    // The first entry fills the whole window with 'a'; the second reaches back past its
+    // own start, into the end of the window, and must find zeros there.
+    LzTables t({{'a', 1}, {'x', 2}, {297, 2}}, {{0, 1}, {15, 1}});
+    Code main = t.main(), dist = t.dist();
+    BitWriter fill;
+    writeTable(fill, t.all, {}, false);
+    main.put(fill, 'a');
+    for (int i = 0; i < 4100; ++i) {
+        main.put(fill, 297);  // 258 bytes at distance 1
+        fill.put(31, 5);
+        dist.put(fill, 0);
+    }
+    BitWriter reach;
+    writeTable(reach, t.all, {}, false);
+    main.put(reach, 'x');
+    main.put(reach, 297);  // 227 bytes at distance 250 (slot 15: 192 + 1 + 57)
+    reach.put(0, 5);
+    dist.put(reach, 15);
+    reach.put(57, 6);
+
+    RarUnpacker unpacker;
+    ASSERT_TRUE(unpacker.allocate());
+    Bytes first(1 + 4100 * 258);
+    RarSink sink1{first.data(), std::uint32_t(first.size()), 0};
+    unpacker.unpack(fill.bytes, std::uint32_t(first.size()), false, sink1);
+    ASSERT_EQ(std::count(first.begin(), first.end(), 'a'), std::ptrdiff_t(first.size()));
+    Bytes second(228);
+    RarSink sink2{second.data(), 228, 0};
+    unpacker.unpack(reach.bytes, 228, false, sink2);
+    EXPECT_EQ(second[0], 'x');
+    EXPECT_EQ(std::count(second.begin() + 1, second.end(), 0), 227);
+}
+
 TEST(Rar20Unpacker, OutputStopsAtUnpackedSize) {
     LzTables t({{'a', 1}, {297, 1}}, {{0, 1}});
     Code main = t.main(), dist = t.dist();
