@@ -354,6 +354,23 @@ NamedModel banner() {
     return out;
 }
 
+// A wall sconce (name with a trailing space): back plate, arm and a glowing globe in
+// front of the wall (-y), its glow marker turned a quarter about x.
+NamedModel wallLamp() {
+    NamedModel out{"walllamp ", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    box(hull, {-8, -3, -14}, {8, 0, 14}, 30);
+    box(hull, {-1.5f, -20, -1.5f}, {1.5f, -3, 1.5f}, 30);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord globe = mesh("Globe", "Hull", "tex_lamp.tga", {0, -26, 4});
+    globe.illuminationTexture = "tex_lamp_i.tga";
+    box(globe, {-7, -33, -4}, {7, -19, 12}, 14);
+    out.model.meshes.push_back(std::move(globe));
+    out.model.meshes.push_back(collision({-8, -33, -14}, {8, 0, 14}));
+    out.model.markers.push_back({{0, -26, 4}, "emit whiteglow", "Hull", Rotation{-0.7071068f, 0, 0, 0.7071068f}, 2});
+    return out;
+}
+
 }  // namespace
 
 std::vector<NamedModel> makePropModels() {
@@ -375,6 +392,7 @@ std::vector<NamedModel> makePropModels() {
     models.push_back(fireBowl());
     models.push_back(readingLamp());
     models.push_back(banner());
+    models.push_back(wallLamp());
     return models;
 }
 

@@ -504,7 +504,17 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("porch", "flowerpot", {-220, -1250, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("porch", "flowerpot", {220, -1250, 0}, 0, {30, 30, 0}, 90);
     }
-    // Corridors
+    // Corridors: ceiling lamps and wall sconces whose small pools of light are baked in
+    auto sconce = [&](const std::string& roomName, Float3 wallPoint, float yaw) {
+        b.addInstance(roomName, "walllamp ", wallPoint, yaw, {8, 16, 0}, 0, false);
+        const Float3 out = rotate(yawRotation(yaw), Float3{0, -1, 0});
+        const Float3 globe = wallPoint + out * 26.0f + Float3{0, 0, 4};
+        w.obstacles.push_back({globe - Float3{30, 30, 40}, globe + Float3{30, 30, 30}});
+        w.bakeLights.push_back({globe + out * 6.0f, Float3{1.0f, 0.78f, 0.5f} * 0.55f, 5, 170});
+    };
+    for (float x : {800.0f, 1120.0f, 1650.0f}) sconce("corridor_e", {x, 150, 250}, 0);
+    for (float x : {-860.0f, -1250.0f, -1750.0f}) sconce("corridor_w", {x, 150, 250}, 0);
+    for (float y : {900.0f, 1250.0f, 1800.0f}) sconce("corridor_n", {-150, y, 260}, kPi / 2);
     b.addLight("corridor_e", {1000, 0, 360}, warm, 0.6f, 500, 20);
     b.addLight("corridor_e", {1550, 0, 360}, warm, 0.6f, 500, 20);
     b.addLight("corridor_w", {-1000, 0, 360}, warm, 0.6f, 500, 20);
