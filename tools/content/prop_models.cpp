@@ -371,6 +371,49 @@ NamedModel wallLamp() {
     return out;
 }
 
+// A brass chandelier hanging from its origin: a stem, six arms, six candles with flames.
+NamedModel chandelier() {
+    NamedModel out{"chandelier", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    box(hull, {-3, -3, -70}, {3, 3, 0}, 30);
+    box(hull, {-12, -12, -82}, {12, 12, -70}, 30);
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2 * kPi * i / 6;
+        const Float3 dir{std::cos(a), std::sin(a), 0};
+        const Float3 side{-dir.y, dir.x, 0};
+        const Float3 end = dir * 52.0f + Float3{0, 0, -74};
+        quad(hull, Float3{0, 0, -72} + side * 1.5f, end + side * 1.5f, end + side * 1.5f + Float3{0, 0, 3},
+             Float3{0, 0, -69} + side * 1.5f, 20);
+        quad(hull, Float3{0, 0, -72} - side * 1.5f, Float3{0, 0, -69} - side * 1.5f, end - side * 1.5f + Float3{0, 0, 3},
+             end - side * 1.5f, 20);
+        box(hull, end + Float3{-6, -6, 0}, end + Float3{6, 6, 3}, 30);
+        out.model.markers.push_back({end + Float3{0, 0, 22}, "emit smcandleflame", "Hull", Rotation{}, 2});
+    }
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord candles = mesh("Candles", "Hull", "tex_plaster.tga", {0, 0, -74});
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2 * kPi * i / 6;
+        const Float3 end = Float3{std::cos(a), std::sin(a), 0} * 52.0f + Float3{0, 0, -71};
+        box(candles, end + Float3{-2.5f, -2.5f, 0}, end + Float3{2.5f, 2.5f, 18}, 20);
+    }
+    out.model.meshes.push_back(std::move(candles));
+    out.model.meshes.push_back(collision({-60, -60, -82}, {60, 60, 0}));
+    return out;
+}
+
+// Logs on the hearth with glowing embers (an illumination map).
+NamedModel firewood() {
+    NamedModel out{"firewood", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_firewood.tga");
+    hull.illuminationTexture = "tex_firewood_i.tga";
+    box(hull, {-60, -14, 0}, {60, 0, 12}, 60);
+    box(hull, {-55, 2, 0}, {50, 16, 12}, 60);
+    box(hull, {-40, -6, 12}, {45, 8, 24}, 60);
+    out.model.meshes.push_back(std::move(hull));
+    out.model.meshes.push_back(collision({-60, -14, 0}, {60, 16, 24}));
+    return out;
+}
+
 }  // namespace
 
 std::vector<NamedModel> makePropModels() {
@@ -393,6 +436,8 @@ std::vector<NamedModel> makePropModels() {
     models.push_back(readingLamp());
     models.push_back(banner());
     models.push_back(wallLamp());
+    models.push_back(chandelier());
+    models.push_back(firewood());
     return models;
 }
 

@@ -43,7 +43,7 @@ struct Builder {
     int detailCounter = 0;
     // shared materials
     int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, books,
-        metal, blackboard, cone, leaves, lampGlass, soot, nightPlaster;
+        metal, blackboard, cone, leaves, lampGlass, soot, nightPlaster, chain;
 
     int room(const std::string& name) { return roomIndex.at(name); }
     MeshSpec& meshOf(const std::string& name) { return world.meshes[rooms[room(name)].mesh]; }
@@ -316,6 +316,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.cone = addMaterial(w, {"add_lightcone.tga", false, {}, {}, 1, 1});
     b.leaves = addMaterial(w, {"tex_leaves.tga", true, {}, {}, 150, 1});
     b.nightPlaster = addMaterial(w, {"tex_nightplaster.tga", false, {}, {}, 300, 1});
+    b.chain = addMaterial(w, {"tex_chain.tga", true, {}, {}, 1, 1});
     b.soot = addMaterial(w, {"tex_soot.tga", false, {}, {}, 120, 1});
     b.lampGlass = addMaterial(w, {"tex_lamp.tga", false, {}, std::string("tex_lamp_i.tga"), 26, 0});
 
@@ -485,7 +486,22 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
                 addBox(columns, {x - 48, y - 48, 660}, {x + 48, y + 48, 700}, b.stone, 32);
                 w.obstacles.push_back({{x - 60, y - 60, 0}, {x + 60, y + 60, 700}});
             }
-        b.addLight("hall", {0, 0, 560}, warm, 1.0f, 900, 40);
+        // the chandelier hangs on a two-sided chain from the middle of the ceiling
+        b.addLight("hall", {0, 0, 560}, warm, 1.0f, 900, 40, false);
+        b.addInstance("hall", "chandelier", {0, 0, 620}, 0, {60, 60, 0}, 0, false);
+        w.obstacles.push_back({{-70, -70, 530}, {70, 70, 700}});
+        MeshSpec& chainMesh = b.addDetail("hall", "chain");
+        chainMesh.castsShadow = false;
+        for (int k = 0; k < 2; ++k) {
+            const Float3 across = k == 0 ? Float3{3, 0, 0} : Float3{0, 3, 0};
+            Polygon links;
+            links.corners = {Float3{0, 0, 620} - across, Float3{0, 0, 620} + across, Float3{0, 0, 700} + across,
+                             Float3{0, 0, 700} - across};
+            links.material = b.chain;
+            links.explicitUv = true;
+            links.uvs = {{0, 2.5f, 0}, {1, 2.5f, 0}, {1, 0, 0}, {0, 0, 0}};
+            chainMesh.polygons.push_back(links);
+        }
         b.addLight("hall", {-420, -450, 380}, warm, 0.45f, 450, 20);
         b.addLight("hall", {420, 450, 380}, warm, 0.45f, 450, 20);
         b.addInstance("hall", "clock", {450, 680, 230}, kPi, {40, 20, 0}, 200, false);
@@ -593,6 +609,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         w.shadowBoxes.push_back({{-2560, -500, 0}, {-2460, -440, 260}});
         w.shadowBoxes.push_back({{-2260, -500, 0}, {-2160, -440, 260}});
         w.shadowBoxes.push_back({{-2460, -500, 160}, {-2260, -440, 260}});
+        b.addInstance("study", "firewood", {-2360, -468, 4}, 0, {60, 16, 0}, 24, false);
         NodeRecord flames;
         flames.name = "emit fire";
         flames.parentName = "study";
