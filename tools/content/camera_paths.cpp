@@ -157,9 +157,14 @@ std::vector<PathPlan> interiorPathPlans(int wings) {
          {-2450, -300, 230}},
         60, -6);
     // west corridor into the greenhouse
-    add({{-800, 0, 170}, {-1200, 0, 170}, {-1250, -90, 172}, {-1250, -165, 175}, {-1250, -400, 190},
-         {-1250, -780, 210}, {-1250, -1150, 220}, {-1600, -1200, 250}},
-        62, -6);
+    {
+        PathPlan* p = add({{-800, 0, 170}, {-1200, 0, 170}, {-1250, -90, 172}, {-1250, -165, 175}, {-1250, -400, 190},
+                           {-1250, -780, 210}, {-1250, -1150, 220}, {-1550, -1200, 250}},
+                          62, -6);
+        // at the far end the view turns back to the plants
+        p->focus = Float3{-1500, -780, 130};
+        p->focusFrom = 0.6f;
+    }
     // hall, north corridor, star chamber
     add({{0, -200, 170}, {0, 300, 175}, {0, 715, 178}, {0, 1300, 185}, {0, 1945, 190}, {0, 2150, 200},
          {-300, 2350, 230}, {-380, 2650, 260}, {-200, 2900, 280}},
@@ -183,7 +188,13 @@ std::vector<PathPlan> interiorPathPlans(int wings) {
          {-150, -280, 240}},
         60, -4);
     // the study from above
-    add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2000, -250, 320}}, 64, -12);
+    {
+        PathPlan* p = add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2080, -250, 320}},
+                          64, -12);
+        // round the room, ending on the hearth and the middle of the study
+        p->focus = Float3{-2360, -200, 140};
+        p->focusFrom = 0.55f;
+    }
     // each extra wing: from the room before it through the corridor into its reading room
     for (int k = 1; k <= wings; ++k) {
         const float top = -1360.0f - (k - 1) * 1860.0f;
