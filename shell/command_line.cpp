@@ -123,6 +123,8 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
         } else if (arg == "--benchmark") {
             o.benchmark = true;
             o.messagesToStderr = true;
+        } else if (arg == "--check-gl") {
+            o.checkGl = true;
         } else if (arg == "--window") {
             ScreenMode size;
             if (!value(v) || !parseSize(v, size)) return fail("--window needs a size WxH, for example 1280x720");
@@ -191,7 +193,7 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
         } else {
             return fail("unknown option " + arg + " (see --help)");
         }
-        if (inlineValue && (arg == "--help" || arg == "--version" || arg == "--benchmark"))
+        if (inlineValue && (arg == "--help" || arg == "--version" || arg == "--benchmark" || arg == "--check-gl"))
             return fail(arg + " takes no value");
     }
     return parsed;
@@ -279,6 +281,7 @@ std::string usageText() {
            "  --capture-dir DIR       where --capture-frames writes (default: the current folder)\n"
            "  --benchmark             print start-up and frame-time statistics as JSON\n"
            "  --log FILE              write the diagnostic log\n"
+           "  --check-gl              check glGetError after every frame (counted in --benchmark)\n"
            "  --messages stderr       print messages instead of showing message boxes\n"
            "  --export-resources DIR  write every embedded resource to DIR and exit\n"
            "  --media ARCHIVE         read the media archive from a file\n"

@@ -30,6 +30,7 @@ struct LongOptions {
     std::vector<long long> captureFrames;   // --capture-frames N,N,... (0: the loading screen)
     std::optional<std::string> captureDir;  // --capture-dir DIR: where they go, as frame-N.png
     bool benchmark = false;                 // --benchmark
+    bool checkGl = false;                   // --check-gl: glGetError after every frame
     std::optional<std::string> log;         // --log FILE
     bool messagesToStderr = false;          // --messages stderr (implied by --frames, --benchmark)
     std::optional<std::string> exportResources;  // --export-resources DIR

@@ -1,5 +1,7 @@
 #include "shell/frame_loop.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "overlay/digital_clock.h"
@@ -55,6 +57,19 @@ void frameStep(RenderWindow& window, Platform& platform, bool exitOnMouseMove, R
 }
 
 namespace {
+
+// The process's resident memory now, in MiB (0 when it cannot be read): the VmRSS line
+// of /proc/self/status, in kB, so no page size is needed.
+double residentMegabytes() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0.0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::sscanf(line, "VmRSS: %ld kB", &kilobytes) == 1) break;
+    std::fclose(status);
+    return kilobytes / 1024.0;
+}
 
 // What the scene's passes use this frame; visible emitters feed the particles.
 SceneFrameContext frameContext(Runtime& runtime) {
@@ -152,6 +167,17 @@ void runLoop(Runtime& runtime) {
         }
         stats.lastFrameEnd = now;
         ++stats.framesDrawn;
+        if (runtime.controls.checkGl) {
+            for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+                if (stats.glErrors++ < 10)
+                    std::fprintf(stderr, "veldmoor3d: GL error 0x%04x after frame %lld\n", error, stats.framesDrawn);
+            }
+        }
+        if (runtime.controls.frameLimit) {
+            const long long limit = *runtime.controls.frameLimit;
+            if (stats.framesDrawn == std::max(1LL, limit / 10)) stats.rssAtTenthMb = residentMegabytes();
+            if (stats.framesDrawn == limit) stats.rssAtEndMb = residentMegabytes();
+        }
         if (runtime.controls.frameLimit && stats.framesDrawn >= *runtime.controls.frameLimit)
             runtime.runMode = RunMode::Exit;
     }

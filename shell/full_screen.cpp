@@ -182,6 +182,8 @@ std::string benchmarkJson(const Runtime& runtime) {
     const double counted = f.empty() ? 1.0 : static_cast<double>(f.size());
     out << ",\"objectsDrawn\":" << s.objectsDrawn / counted << ",\"portalsPassed\":" << s.portalsPassed / counted
         << ",\"particlesAlive\":" << s.particlesAlive / counted;
+    if (runtime.controls.checkGl) out << ",\"glErrors\":" << s.glErrors;
+    if (s.rssAtEndMb > 0) out << ",\"rssMb\":{\"atTenth\":" << s.rssAtTenthMb << ",\"atEnd\":" << s.rssAtEndMb << "}";
     out << ",\"peakRssMb\":" << s.peakRssMb;
     out << ",\"cores\":" << std::max(1u, std::thread::hardware_concurrency());
     out << "}";

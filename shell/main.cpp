@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
     if (options.captureDir) runtime.controls.captureDir = *options.captureDir;
     runtime.controls.benchmark = options.benchmark;
     runtime.controls.seed = options.seed;
+    runtime.controls.checkGl = options.checkGl;
     runtime.choices = choicesFrom(runtime.settings);
     if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
 

@@ -51,6 +51,7 @@ struct RunControls {
     std::vector<long long> captureFrames;   // --capture-frames (0: the loading screen)
     std::string captureDir = ".";           // --capture-dir
     bool benchmark = false;                 // --benchmark
+    bool checkGl = false;                   // --check-gl
     std::optional<std::uint32_t> seed;      // --seed S: the random generator ignores the timer
     // A host's window (xscreensaver): drawn into it, with no mode switch, gamma or cursor
     // change and no key or mouse exit; the host ends the run with SIGTERM.
@@ -69,6 +70,9 @@ struct RunStatistics {
     double objectsDrawn = 0;
     double portalsPassed = 0;
     double particlesAlive = 0;
+    long long glErrors = 0;          // with --check-gl: errors found after frames
+    double rssAtTenthMb = 0;         // resident memory when a tenth of the frames were drawn
+    double rssAtEndMb = 0;           // resident memory after the last frame
     Clock::time_point lastFrameEnd{};
     long long framesDrawn = 0;
     double peakRssMb = 0.0;  // peak resident memory, read from the system by the entry point

@@ -32,6 +32,7 @@ struct ResourceId {
 constexpr ResourceId kResources[] = {
     {"CustomData", 151}, {"CustomData", 155}, {"MediaData", 148}, {"MediaData", 150}, {"CustomData", 156},
     {"CustomData", 158}, {"CustomData", 159}, {"CustomData", 160}, {"CustomData", 161},
+    {"Bitmap", 142},     {"Bitmap", 143},     {"Bitmap", 144},
 };
 
 int exportResources(Platform& platform, const std::string& folder) {

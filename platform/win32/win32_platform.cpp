@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/win32_text.h"
@@ -402,8 +403,46 @@ void Win32Platform::messageBox(std::string_view text, std::string_view caption) 
     MessageBoxW(window_, t.c_str(), c.c_str(), MB_OK);
 }
 
+// The BMP file of a bitmap resource: a 14-byte file header before the stored DIB (info
+// header, colour table or bit masks, pixels). Empty when the DIB is too short.
+std::vector<std::uint8_t> bitmapFile(std::span<const std::uint8_t> dib) {
+    if (dib.size() < sizeof(BITMAPINFOHEADER)) return {};
+    BITMAPINFOHEADER info;
+    std::memcpy(&info, dib.data(), sizeof(info));
+    if (info.biSize < sizeof(BITMAPINFOHEADER) || info.biSize > dib.size()) return {};
+    std::size_t colours = info.biClrUsed != 0 ? info.biClrUsed : info.biBitCount <= 8 ? (1u << info.biBitCount) : 0;
+    std::size_t masks = info.biSize == sizeof(BITMAPINFOHEADER) && info.biCompression == BI_BITFIELDS ? 12 : 0;
+    const std::size_t offset = 14 + info.biSize + colours * 4 + masks;
+    if (offset - 14 > dib.size()) return {};
+    const std::size_t size = 14 + dib.size();
+    std::vector<std::uint8_t> file(size);
+    auto le32 = [&](std::size_t at, std::size_t value) {
+        for (int i = 0; i < 4; ++i) file[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    le32(2, size);
+    le32(10, offset);
+    std::memcpy(file.data() + 14, dib.data(), dib.size());
+    return file;
+}
+
 std::span<const std::uint8_t> Win32Platform::findResource(std::string_view type, int number) {
     if (number <= 0 || number > 0xFFFF) return {};
+    if (type == "Bitmap") {
+        // Bitmaps are the system's own resource type, stored without their file header.
+        auto cached = bitmapFiles_.find(number);
+        if (cached == bitmapFiles_.end()) {
+            HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(number), MAKEINTRESOURCEW(2));  // RT_BITMAP
+            HGLOBAL loaded = found ? LoadResource(instance_, found) : nullptr;
+            const void* bytes = loaded ? LockResource(loaded) : nullptr;
+            std::vector<std::uint8_t> file;
+            if (bytes)
+                file = bitmapFile({static_cast<const std::uint8_t*>(bytes), static_cast<std::size_t>(SizeofResource(instance_, found))});
+            cached = bitmapFiles_.emplace(number, std::move(file)).first;
+        }
+        return cached->second;
+    }
     const std::wstring typeName = wide(type);
     HRSRC found = FindResourceW(instance_, MAKEINTRESOURCEW(number), typeName.c_str());
     if (!found) return {};

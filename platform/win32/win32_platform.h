@@ -7,6 +7,8 @@
 #include <windows.h>
 
 #include <deque>
+#include <map>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -76,6 +78,8 @@ private:
     bool cursorHidden_ = false;
     bool windowClosed_ = false;  // destroyWindow came while the context still existed
     std::deque<WindowEvent> events_;  // events the window procedure has turned out
+    // "Bitmap" resources as BMP files: the stored DIB behind a file header made once.
+    std::map<int, std::vector<std::uint8_t>> bitmapFiles_;
     std::int64_t virtualCounter_ = 0;
 };
 

@@ -101,5 +101,22 @@ TEST_F(DummyXorg, DesktopModeComesBackAfterSigterm) {
     EXPECT_EQ(currentMode(), "1280x1024");
 }
 
+TEST_F(DummyXorg, SignalsAtEveryMomentOfStartUpAndRunRestoreTheDesktopMode) {
+    // Moments: before the window, while loading, right after the first frames, well into the run.
+    for (int delayMs : {0, 60, 250, 700, 2000}) {
+        for (int sig : {SIGTERM, SIGINT}) {
+            auto saver = startSaver();
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+            saver->signal(sig);
+            const std::optional<int> code = saver->wait(10s);
+            ASSERT_TRUE(code.has_value()) << "signal " << sig << " at " << delayMs << " ms: still running";
+            // A signal that arrives before the handlers exist ends the process the default
+            // way, before anything was changed; every later one ends the run cleanly.
+            EXPECT_TRUE(*code == 0 || *code == -sig) << "signal " << sig << " at " << delayMs << " ms: " << *code;
+            EXPECT_EQ(currentMode(), "1280x1024") << "signal " << sig << " at " << delayMs << " ms";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace veldmoor

@@ -318,6 +318,51 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         for (const std::string& t : modelTextures(file.bytes(), complete, markers)) textures.insert(t);
         EXPECT_TRUE(complete) << model;
     }
+    // animated instances: mesh and animation present, the mesh reads to its end, and
+    // frame 0 of every track is the bone's bind matrix
+    std::set<std::string> animated;
+    for (const Node& n : scene_.nodes)
+        if (n.type == 4) {
+            const std::string afterFirst = n.name.substr(n.name.find(' ') + 1);
+            animated.insert(afterFirst.substr(0, afterFirst.rfind(' ')));
+        }
+    for (const std::string& model : animated) {
+        const PakFile meshFile = archive_.openFile("Models/" + model + ".BSA");
+        const PakFile animFile = archive_.openFile("Models/" + model + "_anim.BSA");
+        ASSERT_TRUE(meshFile && animFile) << model;
+        Cursor in{meshFile.bytes()};
+        textures.insert(in.str());
+        const std::int32_t v = in.count();
+        in.count();
+        const std::int32_t t = in.count(), f = in.count();
+        in.skip(12ull * (1 + 3ull * v + f + t + f + 3ull * f));
+        std::vector<std::vector<float>> bind;
+        const std::int32_t boneCount = in.count();
+        EXPECT_TRUE(boneCount >= 1 && boneCount <= 40) << model;
+        for (std::int32_t b = 0; b < boneCount && !in.failed; ++b) {
+            std::vector<float> m(12);
+            for (float& x : m) x = in.f32();
+            bind.push_back(m);
+            in.str();
+            in.str();
+        }
+        EXPECT_TRUE(!in.failed && in.offset == meshFile.size) << model;
+        Cursor anim{animFile.bytes()};
+        anim.i32();
+        const std::int32_t frames = anim.count(), tracks = anim.count();
+        EXPECT_EQ(frames, 300) << model;
+        for (std::int32_t k = 0; k < tracks && !anim.failed; ++k) {
+            const std::int32_t bone = anim.i32();
+            ASSERT_TRUE(bone >= 0 && bone < boneCount) << model;
+            for (std::int32_t fr = 0; fr < frames && !anim.failed; ++fr)
+                for (int i = 0; i < 12; ++i) {
+                    const float x = anim.f32();
+                    if (fr == 0) EXPECT_EQ(x, bind[bone][i]) << model << " bone " << bone;
+                }
+        }
+        EXPECT_TRUE(!anim.failed && anim.offset == animFile.size) << model;
+    }
+
     textures.insert("tex_default.tga");
     for (const std::string& t : textures) EXPECT_TRUE(archive_.openFile("Textures/" + t)) << t;
 

@@ -64,21 +64,25 @@ CameraRecord makeCameraPath(const PathPlan& plan, int keys, float phase) {
         const float eased = 0.5f * u + 0.5f * (u * u * (3 - 2 * u));
         const float s = eased * total;
         const Float3 eye = curve.at(s);
-        Float3 ahead;
-        if (plan.focus) {
-            ahead = *plan.focus - eye;
-        } else {
-            const float look = 260;
-            ahead = s + look <= total ? curve.at(s + look) - eye : curve.at(total) - curve.at(total - look);
-        }
+        const float look = 260;
+        Float3 ahead = s + look <= total ? curve.at(s + look) - eye : curve.at(total) - curve.at(total - look);
         ahead.z = 0;
         ahead = normalised(ahead);
+        // the focus takes over smoothly from focusFrom on
+        float focusWeight = 0;
+        if (plan.focus) {
+            const float f = std::clamp((u - plan.focusFrom) / 0.2f, 0.0f, 1.0f);
+            focusWeight = plan.focusFrom <= 0 ? 1.0f : f * f * (3 - 2 * f);
+            Float3 toFocus = *plan.focus - eye;
+            toFocus.z = 0;
+            ahead = normalised(lerp(ahead, normalised(toFocus), focusWeight));
+        }
         const float sway = 0.10f * std::sin(2 * kPi * (u * 1.3f + phase));
         const float yaw = std::atan2(ahead.y, ahead.x) + sway;
         float pitch = plan.pitchDegrees * kPi / 180 + 0.04f * std::sin(2 * kPi * (u * 0.9f + phase * 1.7f));
         if (plan.focus) {
             const Float3 d = *plan.focus - eye;
-            pitch = std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y));
+            pitch += (std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) - pitch) * focusWeight;
         }
         const Float3 forward{std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
         const Float3 right = normalised(cross(forward, Float3{0, 0, 1}));
@@ -140,17 +144,27 @@ std::vector<PathPlan> interiorPathPlans(int wings) {
          {2100, 600, 360}, {2000, 0, 380}, {2150, -350, 420}},
         64, -14);
     // east corridor into the classroom
-    add({{800, 0, 170}, {1250, 0, 170}, {1350, 80, 172}, {1350, 165, 178}, {1350, 400, 200}, {1250, 700, 260},
-         {1300, 1100, 280}, {1550, 1250, 260}, {1500, 900, 230}, {1450, 600, 210}},
-        60, -10);
+    {
+        PathPlan* p = add({{800, 0, 170}, {1250, 0, 170}, {1350, 80, 172}, {1350, 165, 178}, {1350, 400, 200},
+                           {1250, 700, 260}, {1150, 1050, 280}, {1300, 1250, 260}, {1420, 1000, 230}, {1380, 700, 210}},
+                          60, -10);
+        // the second half turns towards the blackboard
+        p->focus = Float3{1795, 780, 230};
+        p->focusFrom = 0.5f;
+    }
     // west corridor into the study
     add({{-800, 0, 170}, {-1300, 0, 170}, {-1845, 0, 172}, {-2100, 0, 180}, {-2400, 150, 200}, {-2600, -100, 210},
          {-2450, -300, 230}},
         60, -6);
     // west corridor into the greenhouse
-    add({{-800, 0, 170}, {-1200, 0, 170}, {-1250, -90, 172}, {-1250, -165, 175}, {-1250, -400, 190},
-         {-1250, -780, 210}, {-1250, -1150, 220}, {-1600, -1200, 250}},
-        62, -6);
+    {
+        PathPlan* p = add({{-800, 0, 170}, {-1200, 0, 170}, {-1250, -90, 172}, {-1250, -165, 175}, {-1250, -400, 190},
+                           {-1250, -780, 210}, {-1250, -1150, 220}, {-1550, -1200, 250}},
+                          62, -6);
+        // at the far end the view turns back to the plants
+        p->focus = Float3{-1500, -780, 130};
+        p->focusFrom = 0.6f;
+    }
     // hall, north corridor, star chamber
     add({{0, -200, 170}, {0, 300, 175}, {0, 715, 178}, {0, 1300, 185}, {0, 1945, 190}, {0, 2150, 200},
          {-300, 2350, 230}, {-380, 2650, 260}, {-200, 2900, 280}},
@@ -174,7 +188,13 @@ std::vector<PathPlan> interiorPathPlans(int wings) {
          {-150, -280, 240}},
         60, -4);
     // the study from above
-    add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2000, -250, 320}}, 64, -12);
+    {
+        PathPlan* p = add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2080, -250, 320}},
+                          64, -12);
+        // round the room, ending on the hearth and the middle of the study
+        p->focus = Float3{-2360, -200, 140};
+        p->focusFrom = 0.55f;
+    }
     // each extra wing: from the room before it through the corridor into its reading room
     for (int k = 1; k <= wings; ++k) {
         const float top = -1360.0f - (k - 1) * 1860.0f;

@@ -16,6 +16,7 @@ struct PathPlan {
     float fovSwing = 4;         // degrees of slow variation
     float pitchDegrees = -6;    // downward tilt
     std::optional<Float3> focus;  // look towards this point instead of ahead
+    float focusFrom = 0;          // fraction of the path from which the focus takes over
 };
 
 // A camera record of `keys` keys; the last key repeats the one before it (never flown).

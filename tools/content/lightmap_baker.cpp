@@ -127,7 +127,6 @@ BakedLightmaps bakeLightmaps(const WorldSpec& world, int threads) {
         }
         // finest texel size whose charts fit; small rooms get 256 x 256
         int size = 256;
-        float texel = 8;
         const float texels[] = {8, 10, 12, 14, 16, 20, 24, 28, 32, 40, 48, 64};
         bool packed = false;
         for (int atlas : {256, 512, 1024}) {
@@ -140,14 +139,23 @@ BakedLightmaps bakeLightmaps(const WorldSpec& world, int threads) {
                 }
                 if (pack(order, atlas)) {
                     size = atlas;
-                    texel = candidate;
                     packed = true;
                     break;
                 }
             }
             if (packed) break;
         }
-        (void)texel;
+        // a very large room: coarser texels until the charts fit the largest atlas
+        for (float coarse = 64; !packed; coarse *= 1.5f) {
+            std::vector<Chart*> order;
+            for (Chart& c : charts) {
+                layoutChart(c, coarse);
+                order.push_back(&c);
+            }
+            size = 1024;
+            packed = pack(order, size);
+            if (coarse > 1e6f) return out;  // degenerate input: more charts than texels
+        }
 
         Picture picture(size, size, 3);
         std::vector<Float3> light(static_cast<std::size_t>(size) * size, Float3{0, 0, 0});

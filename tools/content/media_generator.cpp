@@ -3,6 +3,7 @@
 
 #include "tools/content/camera_paths.h"
 #include "tools/content/lightmap_baker.h"
+#include "tools/content/living_plant.h"
 #include "tools/content/particle_library.h"
 #include "tools/content/prop_models.h"
 #include "tools/content/scene_assembly.h"
@@ -26,6 +27,10 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     media.files.push_back({"Models/test.bss", encodeScene(scene)});
     for (const NamedModel& model : makePropModels())
         media.files.push_back({"Models/" + model.name + ".BSM", encodeStaticModel(model.model)});
+    const LivingPlant plant = makeLivingPlant(options.seed);
+    media.files.push_back({"Models/livingplant.BSA", encodeAnimatedMesh(plant.mesh)});
+    media.files.push_back({"Models/livingplant_anim.BSA", encodeAnimation(plant.animation)});
+    media.files.push_back({"Textures/tex_plant.tga", encodeTarga(plant.texture)});
     for (const NamedPicture& texture : makeTextureLibrary(options.seed))
         media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     for (const auto& [name, picture] : lightmaps.pictures) media.files.push_back({"Textures/" + name, encodeTarga(picture)});

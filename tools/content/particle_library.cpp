@@ -115,8 +115,10 @@ std::vector<NamedParticleSystem> makeParticleSystems() {
         sparks.texture = "tex_prt_spark.tga";
         sparks.kind = 1;
         sparks.particleCount = 1;
+        // a streak's velocityRandom is both its direction and (in y) its speed range:
+        // mostly upwards, with a small spread of speeds
         sparks.velocityBase = {30, 0, 0};
-        sparks.velocityRandom = {0, 40, 1};
+        sparks.velocityRandom = {0, 8, 100};
         sparks.spawnBox = {3600, 2600, 600};
         sparks.sizeBase = {3, 0.8f, 0};
         sparks.sizeRandom = {200, 40, 0};

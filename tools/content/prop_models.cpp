@@ -289,6 +289,131 @@ NamedModel candlestand() {
     return out;
 }
 
+// A stone pillar carrying a fire basket; the name keeps its trailing space.
+NamedModel firePillar() {
+    NamedModel out{"firepillar ", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_stone.tga");
+    box(hull, {-26, -26, 0}, {26, 26, 14}, 60);
+    box(hull, {-16, -16, 14}, {16, 16, 150}, 60);
+    box(hull, {-24, -24, 150}, {24, 24, 160}, 60);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord basket = mesh("Basket", "Hull", "tex_metal.tga", {0, 0, 160});
+    box(basket, {-20, -20, 160}, {20, 20, 172}, 40);
+    out.model.meshes.push_back(std::move(basket));
+    out.model.meshes.push_back(collision({-26, -26, 0}, {26, 26, 172}));
+    out.model.markers.push_back({{0, 0, 174}, "emit fire", "Hull", Rotation{}, 2});
+    return out;
+}
+
+// A shallow bronze bowl on three legs with open flames.
+NamedModel fireBowl() {
+    NamedModel out{"firebowl", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    for (int i = 0; i < 3; ++i) {
+        const float a = 2 * kPi * i / 3;
+        const float x = 22 * std::cos(a), y = 22 * std::sin(a);
+        box(hull, {x - 2.5f, y - 2.5f, 0}, {x + 2.5f, y + 2.5f, 60}, 40);
+    }
+    box(hull, {-30, -30, 60}, {30, 30, 74}, 40);
+    out.model.meshes.push_back(std::move(hull));
+    out.model.meshes.push_back(collision({-30, -30, 0}, {30, 30, 74}));
+    out.model.markers.push_back({{0, 0, 76}, "emit flames", "Hull", Rotation{}, 2});
+    return out;
+}
+
+// A brass reading lamp for a table top, with a glowing shade.
+NamedModel readingLamp() {
+    NamedModel out{"readinglamp", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    box(hull, {-9, -9, 0}, {9, 9, 3}, 30);
+    box(hull, {-1.5f, -1.5f, 3}, {1.5f, 1.5f, 44}, 30);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord shade = mesh("Shade", "Hull", "tex_lamp.tga", {0, 0, 44});
+    shade.illuminationTexture = "tex_lamp_i.tga";
+    box(shade, {-12, -12, 38}, {12, 12, 54}, 24);
+    out.model.meshes.push_back(std::move(shade));
+    out.model.meshes.push_back(collision({-12, -12, 0}, {12, 12, 54}));
+    out.model.markers.push_back({{0, 0, 46}, "emit whiteglow", "Hull", Rotation{}, 2});
+    return out;
+}
+
+// A cloth banner hanging from a rod; the cloth faces -y.
+NamedModel banner() {
+    NamedModel out{"banner", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_darkwood.tga");
+    box(hull, {-55, -4, 0}, {55, 0, 4}, 60);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord cloth = mesh("Cloth", "Hull", "tex_banner.tga", {0, 0, 0});
+    quad(cloth, {-48, -2, -220}, {48, -2, -220}, {48, -2, -2}, {-48, -2, -2}, 218);
+    for (Float3& uv : cloth.uvs) {
+        uv.x *= 218.0f / 96.0f;
+        uv.y = 1 - uv.y;
+    }
+    out.model.meshes.push_back(std::move(cloth));
+    out.model.meshes.push_back(collision({-55, -4, -220}, {55, 0, 4}));
+    return out;
+}
+
+// A wall sconce (name with a trailing space): back plate, arm and a glowing globe in
+// front of the wall (-y), its glow marker turned a quarter about x.
+NamedModel wallLamp() {
+    NamedModel out{"walllamp ", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    box(hull, {-8, -3, -14}, {8, 0, 14}, 30);
+    box(hull, {-1.5f, -20, -1.5f}, {1.5f, -3, 1.5f}, 30);
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord globe = mesh("Globe", "Hull", "tex_lamp.tga", {0, -26, 4});
+    globe.illuminationTexture = "tex_lamp_i.tga";
+    box(globe, {-7, -33, -4}, {7, -19, 12}, 14);
+    out.model.meshes.push_back(std::move(globe));
+    out.model.meshes.push_back(collision({-8, -33, -14}, {8, 0, 14}));
+    out.model.markers.push_back({{0, -26, 4}, "emit whiteglow", "Hull", Rotation{-0.7071068f, 0, 0, 0.7071068f}, 2});
+    return out;
+}
+
+// A brass chandelier hanging from its origin: a stem, six arms, six candles with flames.
+NamedModel chandelier() {
+    NamedModel out{"chandelier", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_metal.tga");
+    box(hull, {-3, -3, -70}, {3, 3, 0}, 30);
+    box(hull, {-12, -12, -82}, {12, 12, -70}, 30);
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2 * kPi * i / 6;
+        const Float3 dir{std::cos(a), std::sin(a), 0};
+        const Float3 side{-dir.y, dir.x, 0};
+        const Float3 end = dir * 52.0f + Float3{0, 0, -74};
+        quad(hull, Float3{0, 0, -72} + side * 1.5f, end + side * 1.5f, end + side * 1.5f + Float3{0, 0, 3},
+             Float3{0, 0, -69} + side * 1.5f, 20);
+        quad(hull, Float3{0, 0, -72} - side * 1.5f, Float3{0, 0, -69} - side * 1.5f, end - side * 1.5f + Float3{0, 0, 3},
+             end - side * 1.5f, 20);
+        box(hull, end + Float3{-6, -6, 0}, end + Float3{6, 6, 3}, 30);
+        out.model.markers.push_back({end + Float3{0, 0, 22}, "emit smcandleflame", "Hull", Rotation{}, 2});
+    }
+    out.model.meshes.push_back(std::move(hull));
+    ModelMeshRecord candles = mesh("Candles", "Hull", "tex_plaster.tga", {0, 0, -74});
+    for (int i = 0; i < 6; ++i) {
+        const float a = 2 * kPi * i / 6;
+        const Float3 end = Float3{std::cos(a), std::sin(a), 0} * 52.0f + Float3{0, 0, -71};
+        box(candles, end + Float3{-2.5f, -2.5f, 0}, end + Float3{2.5f, 2.5f, 18}, 20);
+    }
+    out.model.meshes.push_back(std::move(candles));
+    out.model.meshes.push_back(collision({-60, -60, -82}, {60, 60, 0}));
+    return out;
+}
+
+// Logs on the hearth with glowing embers (an illumination map).
+NamedModel firewood() {
+    NamedModel out{"firewood", {}};
+    ModelMeshRecord hull = mesh("Hull", "Scene Root", "tex_firewood.tga");
+    hull.illuminationTexture = "tex_firewood_i.tga";
+    box(hull, {-60, -14, 0}, {60, 0, 12}, 60);
+    box(hull, {-55, 2, 0}, {50, 16, 12}, 60);
+    box(hull, {-40, -6, 12}, {45, 8, 24}, 60);
+    out.model.meshes.push_back(std::move(hull));
+    out.model.meshes.push_back(collision({-60, -14, 0}, {60, 16, 24}));
+    return out;
+}
+
 }  // namespace
 
 std::vector<NamedModel> makePropModels() {
@@ -306,6 +431,13 @@ std::vector<NamedModel> makePropModels() {
     models.push_back(bookshelf());
     models.push_back(book());
     models.push_back(candlestand());
+    models.push_back(firePillar());
+    models.push_back(fireBowl());
+    models.push_back(readingLamp());
+    models.push_back(banner());
+    models.push_back(wallLamp());
+    models.push_back(chandelier());
+    models.push_back(firewood());
     return models;
 }
 

@@ -16,7 +16,7 @@ public:
     void build();
     // True when something lies on the open segment from `from` to `to`.
     bool occluded(Float3 from, Float3 to) const;
-    // True when the segment from `from` to `to` crosses a triangle (same as occluded).
+    // Number of triangles added so far.
     std::size_t triangleCount() const { return triangles_.size(); }
 
 private:

@@ -108,6 +108,15 @@ std::vector<std::string> checkCameraPaths(const SceneRecord& scene, const WorldS
     walls.build();
     char line[256];
     for (std::size_t c = 0; c < scene.cameras.size(); ++c) {
+        // no shown key stares at a wall from close by
+        const CameraRecord& camera = scene.cameras[c];
+        for (std::size_t k = 0; k + 1 < camera.positions.size(); ++k) {
+            const Float3 forward = rotate(conjugate(camera.rotations[k]), Float3{0, 0, -1});
+            if (walls.occluded(camera.positions[k], camera.positions[k] + forward * 180.0f)) {
+                std::snprintf(line, sizeof line, "camera %zu key %zu looks at a wall from close by", c, k);
+                problems.push_back(line);
+            }
+        }
         const std::vector<Float3> samples = samplePath(scene.cameras[c], 10);
         for (std::size_t i = 0; i < samples.size(); ++i) {
             const Float3 p = samples[i];

@@ -16,7 +16,8 @@ namespace veldmoor::content {
 SceneRecord assembleScene(const WorldSpec& world, const BakedLightmaps& lightmaps, std::vector<CameraRecord> cameras);
 
 // Problems with the camera paths (empty when every shown position lies strictly inside
-// a room box, no step crosses a room wall and furniture keeps its distance).
+// a room box, no step crosses a room wall, furniture keeps its distance and no key
+// looks at a wall from closer than 180 units).
 std::vector<std::string> checkCameraPaths(const SceneRecord& scene, const WorldSpec& world);
 
 }  // namespace veldmoor::content

@@ -372,6 +372,54 @@ Picture soot(const TileNoise& n) {
     });
 }
 
+// A heraldic banner: deep blue cloth, a gold border and a gold star in the middle.
+Picture bannerCloth(const TileNoise& n) {
+    return paint(128, [&](float u, float v) {
+        const float weave = n.fbm(u, v, 32, 2);
+        Colour c = scale(Colour{0.10f, 0.14f, 0.40f}, 0.8f + 0.3f * weave);
+        const float edge = std::min({u, 1 - u, v, 1 - v});
+        if (edge < 0.06f && edge > 0.03f) c = {0.80f, 0.64f, 0.25f};
+        const float dx = u - 0.5f, dy = v - 0.45f;
+        const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
+        const float star = 0.12f + 0.08f * std::cos(5 * a);
+        if (r < star) c = {0.85f, 0.70f, 0.28f};
+        return c;
+    });
+}
+
+// Chain links cut out by alpha, for a two-sided chain.
+Picture chainLinks() {
+    Picture p(32, 128, 4);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const float u = (x + 0.5f) / 32 * 2 - 1, v = std::fmod((y + 0.5f) / 32, 1.0f) * 2 - 1;
+            const float ring = std::sqrt(u * u * 1.6f + v * v);
+            const bool metal = ring > 0.55f && ring < 0.95f;
+            const float shade = 0.6f + 0.4f * (1 - std::abs(ring - 0.75f) * 5);
+            p.set(x, y, 0.75f * shade, 0.6f * shade, 0.3f * shade, metal ? 1.0f : 0.0f);
+        }
+    return p;
+}
+
+// Midnight-blue plaster for the star chamber.
+Picture nightPlaster(const TileNoise& n) {
+    return paint(256, [&](float u, float v) {
+        const float a = n.fbm(u, v, 4, 5);
+        return scale(Colour{0.30f, 0.36f, 0.58f}, 0.85f + 0.25f * a);
+    });
+}
+
+// Bark with charred cracks; the glow map lights only the cracks.
+Picture firewood(const TileNoise& n, bool glow) {
+    return paint(128, [&](float u, float v) {
+        const float bark = n.fbm(u * 1.0f, v, 16, 3);
+        const float crack = std::abs(std::sin((v * 6 + n.fbm(u, v, 4, 3) * 2) * 2 * kPi));
+        const bool ember = crack < 0.12f;
+        if (glow) return ember ? Colour{1.0f, 0.45f, 0.10f} : Colour{0, 0, 0};
+        return ember ? Colour{0.25f, 0.08f, 0.02f} : scale(Colour{0.35f, 0.24f, 0.15f}, 0.7f + 0.5f * bark);
+    });
+}
+
 Picture defaultTexture() {
     Picture p(64, 64, 3);
     for (int y = 0; y < 64; ++y)
@@ -444,6 +492,11 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_lamp.tga", lampGlass(n1, false)});
     out.push_back({"tex_lamp_i.tga", lampGlass(n1, true)});
     out.push_back({"tex_soot.tga", soot(n3)});
+    out.push_back({"tex_banner.tga", bannerCloth(n2)});
+    out.push_back({"tex_firewood.tga", firewood(n3, false)});
+    out.push_back({"tex_firewood_i.tga", firewood(n3, true)});
+    out.push_back({"tex_chain.tga", chainLinks()});
+    out.push_back({"tex_nightplaster.tga", nightPlaster(n1)});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
     return out;

@@ -43,7 +43,7 @@ struct Builder {
     int detailCounter = 0;
     // shared materials
     int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, books,
-        metal, blackboard, cone, leaves, lampGlass, soot;
+        metal, blackboard, cone, leaves, lampGlass, soot, nightPlaster, chain;
 
     int room(const std::string& name) { return roomIndex.at(name); }
     MeshSpec& meshOf(const std::string& name) { return world.meshes[rooms[room(name)].mesh]; }
@@ -235,7 +235,6 @@ struct Builder {
                 addFacing(mesh, {{r.min.x, r.min.y, r.max.z}, {r.max.x, r.min.y, r.max.z}, {r.max.x, r.max.y, r.max.z},
                                  {r.min.x, r.max.y, r.max.z}},
                           {0, 0, -1}, r.ceilingMaterial);
-            // a skirting board along the foot of every wall keeps corners crisp
         }
     }
 
@@ -316,6 +315,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.blackboard = addMaterial(w, {"tex_blackboard.tga", false, {}, {}, 300, 1});
     b.cone = addMaterial(w, {"add_lightcone.tga", false, {}, {}, 1, 1});
     b.leaves = addMaterial(w, {"tex_leaves.tga", true, {}, {}, 150, 1});
+    b.nightPlaster = addMaterial(w, {"tex_nightplaster.tga", false, {}, {}, 300, 1});
+    b.chain = addMaterial(w, {"tex_chain.tga", true, {}, {}, 1, 1});
     b.soot = addMaterial(w, {"tex_soot.tga", false, {}, {}, 120, 1});
     b.lampGlass = addMaterial(w, {"tex_lamp.tga", false, {}, std::string("tex_lamp_i.tga"), 26, 0});
 
@@ -344,7 +345,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(plan("study", {-2860, -500, 0}, {-1860, 500, 450}, b.carpet, b.plaster, b.darkWood, b.wood, 150));
     b.addRoom(plan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, b.tiles, b.brick, b.stone, b.glass, 100));
     b.addRoom(plan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, b.stone, b.stone, b.stone, b.plaster, 0));
-    b.addRoom(plan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, b.marble, b.marble, b.stone, b.plaster, 90));
+    b.addRoom(plan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, b.marble, b.nightPlaster, b.stone, b.nightPlaster, 90));
 
     // Door order sets each room's portal order. Seen from outside a room, the saver
     // tests that room's portals one after another in a frustum narrowed by the last
@@ -468,6 +469,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addLight("starchamber", {-380, 2200, 260}, candle, 0.6f, 380, 15);
         b.addLight("starchamber", {380, 2920, 260}, candle, 0.6f, 380, 15);
         b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260, false);
+        for (float x : {-480.0f, 480.0f})
+            for (float y : {2080.0f, 3040.0f}) b.addInstance("starchamber", "firepillar ", {x, y, 0}, 0, {26, 26, 0}, 175, false);
         b.addInstance("starchamber", "candlestand", {-260, 2060, 0}, 0, {16, 16, 0}, 150, false);
         b.addInstance("starchamber", "candlestand", {260, 2060, 0}, 0, {16, 16, 0}, 150, false);
         w.shadowBoxes.push_back({{-40, 2520, 0}, {40, 2600, 20}});
@@ -483,12 +486,33 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
                 addBox(columns, {x - 48, y - 48, 660}, {x + 48, y + 48, 700}, b.stone, 32);
                 w.obstacles.push_back({{x - 60, y - 60, 0}, {x + 60, y + 60, 700}});
             }
-        b.addLight("hall", {0, 0, 560}, warm, 1.0f, 900, 40);
+        // the chandelier hangs on a two-sided chain from the middle of the ceiling
+        b.addLight("hall", {0, 0, 560}, warm, 1.0f, 900, 40, false);
+        b.addInstance("hall", "chandelier", {0, 0, 620}, 0, {60, 60, 0}, 0, false);
+        w.obstacles.push_back({{-70, -70, 530}, {70, 70, 700}});
+        MeshSpec& chainMesh = b.addDetail("hall", "chain");
+        chainMesh.castsShadow = false;
+        for (int k = 0; k < 2; ++k) {
+            const Float3 across = k == 0 ? Float3{3, 0, 0} : Float3{0, 3, 0};
+            Polygon links;
+            links.corners = {Float3{0, 0, 620} - across, Float3{0, 0, 620} + across, Float3{0, 0, 700} + across,
+                             Float3{0, 0, 700} - across};
+            links.material = b.chain;
+            links.explicitUv = true;
+            links.uvs = {{0, 2.5f, 0}, {1, 2.5f, 0}, {1, 0, 0}, {0, 0, 0}};
+            chainMesh.polygons.push_back(links);
+        }
         b.addLight("hall", {-420, -450, 380}, warm, 0.45f, 450, 20);
         b.addLight("hall", {420, 450, 380}, warm, 0.45f, 450, 20);
         b.addInstance("hall", "clock", {450, 680, 230}, kPi, {40, 20, 0}, 200, false);
         b.addInstance("hall", "bench", {-330, 640, 0}, kPi, {110, 30, 0}, 50);
         b.addInstance("hall", "bench", {330, -640, 0}, 0, {110, 30, 0}, 50);
+        // banners hang from their rod, the cloth turned to face the room
+        b.addInstance("hall", "banner", {-590, -200, 560}, kPi / 2, {55, 4, 0}, 0, false);
+        b.addInstance("hall", "banner", {590, 200, 560}, -kPi / 2, {55, 4, 0}, 0, false);
+        w.obstacles.push_back({{-600, -260, 330}, {-580, -140, 570}});
+        w.obstacles.push_back({{580, 140, 330}, {600, 260, 570}});
+        b.addInstance("hall", "firebowl", {-200, 450, 0}, 0, {30, 30, 0}, 80, false);
     }
     // Porch
     {
@@ -496,7 +520,17 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("porch", "flowerpot", {-220, -1250, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("porch", "flowerpot", {220, -1250, 0}, 0, {30, 30, 0}, 90);
     }
-    // Corridors
+    // Corridors: ceiling lamps and wall sconces whose small pools of light are baked in
+    auto sconce = [&](const std::string& roomName, Float3 wallPoint, float yaw) {
+        b.addInstance(roomName, "walllamp ", wallPoint, yaw, {8, 16, 0}, 0, false);
+        const Float3 out = rotate(yawRotation(yaw), Float3{0, -1, 0});
+        const Float3 globe = wallPoint + out * 26.0f + Float3{0, 0, 4};
+        w.obstacles.push_back({globe - Float3{30, 30, 40}, globe + Float3{30, 30, 30}});
+        w.bakeLights.push_back({globe + out * 6.0f, Float3{1.0f, 0.78f, 0.5f} * 0.55f, 5, 170});
+    };
+    for (float x : {800.0f, 1120.0f, 1650.0f}) sconce("corridor_e", {x, 150, 250}, 0);
+    for (float x : {-860.0f, -1250.0f, -1750.0f}) sconce("corridor_w", {x, 150, 250}, 0);
+    for (float y : {900.0f, 1250.0f, 1800.0f}) sconce("corridor_n", {-150, y, 260}, kPi / 2);
     b.addLight("corridor_e", {1000, 0, 360}, warm, 0.6f, 500, 20);
     b.addLight("corridor_e", {1550, 0, 360}, warm, 0.6f, 500, 20);
     b.addLight("corridor_w", {-1000, 0, 360}, warm, 0.6f, 500, 20);
@@ -543,6 +577,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addInstance("library", "readingtable", {2350, -420, 0}, 0, {160, 70, 0}, 80);
         b.addInstance("library", "readingtable", {2350, 420, 0}, 0, {160, 70, 0}, 80);
         b.addInstance("library", "chair", {2250, -520, 0}, 0, {25, 25, 0}, 95);
+        b.addInstance("library", "readinglamp", {2480, -440, 78}, 0, {12, 12, 0}, 54, false);
+        b.addInstance("library", "readinglamp", {2220, 440, 78}, 0, {12, 12, 0}, 54, false);
         b.addInstance("library", "chair", {2450, 520, 0}, kPi, {25, 25, 0}, 95);
         b.addInstance("library", "globe", {2950, 600, 0}, 0, {40, 40, 0}, 120);
     }
@@ -573,6 +609,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         w.shadowBoxes.push_back({{-2560, -500, 0}, {-2460, -440, 260}});
         w.shadowBoxes.push_back({{-2260, -500, 0}, {-2160, -440, 260}});
         w.shadowBoxes.push_back({{-2460, -500, 160}, {-2260, -440, 260}});
+        b.addInstance("study", "firewood", {-2360, -468, 4}, 0, {60, 16, 0}, 24, false);
         NodeRecord flames;
         flames.name = "emit fire";
         flames.parentName = "study";
@@ -601,6 +638,18 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             w.shadowBoxes.push_back({{x - 130, -1000, 0}, {x + 130, -560, 60}});
         }
         b.addLight("greenhouse", {-1250, -780, 470}, {0.9f, 0.95f, 1.0f}, 0.9f, 900, 60, false);
+        // three living plants on the beds
+        for (Float3 at : {Float3{-1500, -780, 62}, Float3{-1000, -680, 62}, Float3{-1000, -890, 62}}) {
+            char buffer[48];
+            std::snprintf(buffer, sizeof buffer, "animmodel livingplant %02d", ++b.modelCounters["livingplant"]);
+            NodeRecord plantNode;
+            plantNode.name = buffer;
+            plantNode.parentName = "greenhouse";
+            plantNode.type = 4;
+            plantNode.positions = {at};
+            plantNode.rotations = {Rotation{}};
+            w.nodes.push_back(plantNode);
+        }
         b.addInstance("greenhouse", "flowerpot", {-1700, -300, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "flowerpot", {-800, -1280, 0}, 0, {30, 30, 0}, 90);
         b.addInstance("greenhouse", "bench", {-1250, -1300, 0}, 0, {110, 30, 0}, 50);
@@ -638,14 +687,10 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         const std::string roomName = light.names.front();
         light.names.clear();
         for (const NodeRecord& node : w.nodes)
-            if (node.parentName == roomName && light.names.size() < 39) light.names.push_back(node.name);
+            if ((node.type == 3 || node.type == 4) && node.parentName == roomName && light.names.size() < 39)
+                light.names.push_back(node.name);
     }
-    for (const std::string& name : w.roomNames) {
-        (void)name;
-        w.roomAmbient.push_back({0.24f, 0.23f, 0.22f});
-    }
-    (void)seed;
-    (void)wings;
+    w.roomAmbient.assign(w.roomNames.size(), Float3{0.24f, 0.23f, 0.22f});
     return w;
 }
 
