@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "assets/texture_manager.h"
+#include "tests/support/picture_files.h"
 #include "platform/fake/fake_platform.h"
 #include "tools/assets/rar_writer.h"
 #include "tests/support/gl_test_context.h"
@@ -50,29 +51,7 @@ Bytes bmp() {
 }
 
 Bytes jpeg(int width, int height, std::uint8_t grey) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_start_compress(&cinfo, TRUE);
-    Bytes row(std::size_t(width) * 3, grey);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&cinfo, &p, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes file(out, out + outSize);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return file;
+    return test::makeJpeg(width, height, Bytes(std::size_t(width) * height * 3, grey));
 }
 
 // A real archive of the files added so far (rebuilt on every add; adding a name again

@@ -14,7 +14,8 @@ Bytes makeTarga(int width, int height, int components, const Bytes& pixels);
 // A Targa filled with one colour.
 Bytes solidTarga(int width, int height, int components, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                  std::uint8_t a = 255);
-// A baseline JPEG of RGB pixels (rows top first), quality 95.
-Bytes makeJpeg(int width, int height, const Bytes& rgb);
+// A baseline JPEG (quality 95) of pixels with rows top first and `components` bytes each:
+// 1 grey, 3 RGB, 4 CMYK.
+Bytes makeJpeg(int width, int height, const Bytes& pixels, int components = 3);
 
 }  // namespace veldmoor::test

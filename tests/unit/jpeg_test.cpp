@@ -10,6 +10,7 @@
 #include <jpeglib.h>
 
 #include "assets/jpeg.h"
+#include "tests/support/picture_files.h"
 #include "platform/fake/fake_platform.h"
 #include "tests/support/temp_dir.h"
 
@@ -18,33 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Encodes width x height pixels of `components` bytes (1 grey, 3 RGB, 4 CMYK) with
-// libjpeg's encoder into memory.
-Bytes encodeJpeg(int width, int height, int components, const Bytes& pixels) {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = width;
-    cinfo.image_height = height;
-    cinfo.input_components = components;
-    cinfo.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 95, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<std::uint8_t*>(pixels.data()) + std::size_t(cinfo.next_scanline) * width * components;
-        jpeg_write_scanlines(&cinfo, &row, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    Bytes file(out, out + outSize);
-    jpeg_destroy_compress(&cinfo);
-    std::free(out);
-    return file;
-}
 
 // Top half red, bottom half blue.
 Bytes redOverBlue(int width, int height) {
@@ -64,7 +38,7 @@ void expectNear(const std::uint8_t* pixel, int r, int g, int b) {
 }
 
 TEST(Jpeg, ColourPictureDecodesToRgbRowsTopRowFirst) {
-    const auto image = decodeJpeg(encodeJpeg(512, 512, 3, redOverBlue(512, 512)));
+    const auto image = decodeJpeg(test::makeJpeg(512, 512, redOverBlue(512, 512)));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->components, 3);
     EXPECT_EQ(image->width, 512);
@@ -77,7 +51,7 @@ TEST(Jpeg, ColourPictureDecodesToRgbRowsTopRowFirst) {
 TEST(Jpeg, GreyPictureIsExpandedToRgb) {
     Bytes grey(16 * 8);
     for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = i < 64 ? 40 : 200;
-    const auto image = decodeJpeg(encodeJpeg(16, 8, 1, grey));
+    const auto image = decodeJpeg(test::makeJpeg(16, 8, grey, 1));
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->components, 3);
     ASSERT_EQ(image->pixels.size(), 16u * 8 * 3);
@@ -86,7 +60,7 @@ TEST(Jpeg, GreyPictureIsExpandedToRgb) {
 }
 
 TEST(Jpeg, CorruptTruncatedAndForeignDataAreFailedDecodes) {
-    const Bytes valid = encodeJpeg(16, 16, 3, redOverBlue(16, 16));
+    const Bytes valid = test::makeJpeg(16, 16, redOverBlue(16, 16));
     Bytes badHuffman = valid;
     for (std::size_t i = valid.size() / 2; i < valid.size() - 2; ++i) badHuffman[i] = 0xFF;
     const struct {
@@ -97,7 +71,7 @@ TEST(Jpeg, CorruptTruncatedAndForeignDataAreFailedDecodes) {
         {"garbage", Bytes(64, 0x5A)},
         {"a Targa header", Bytes{0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0, 1, 2, 3}},
         {"scan data overwritten", badHuffman},
-        {"CMYK", encodeJpeg(8, 8, 4, Bytes(8 * 8 * 4, 90))},
+        {"CMYK", test::makeJpeg(8, 8, Bytes(8 * 8 * 4, 90), 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,7 +84,7 @@ TEST(Jpeg, CorruptTruncatedAndForeignDataAreFailedDecodes) {
 }
 
 TEST(Jpeg, EveryProperPrefixOfAValidFileIsRejected) {
-    const Bytes file = encodeJpeg(24, 16, 3, redOverBlue(24, 16));
+    const Bytes file = test::makeJpeg(24, 16, redOverBlue(24, 16));
     ASSERT_TRUE(decodeJpeg(file).has_value());
     for (std::size_t size = 0; size < file.size(); ++size)
         EXPECT_FALSE(decodeJpeg(std::span(file.data(), size)).has_value()) << "prefix of " << size << " bytes";
@@ -124,7 +98,7 @@ TEST(Jpeg, FileThatCannotBeOpenedShowsTheMessage) {
     EXPECT_EQ(platform.messages[0].text, "Unable to load JPG File!");
     EXPECT_EQ(platform.messages[0].caption, "Error");
 
-    const Bytes file = encodeJpeg(8, 8, 3, redOverBlue(8, 8));
+    const Bytes file = test::makeJpeg(8, 8, redOverBlue(8, 8));
     const auto path = (dir.path() / "picture.jpg").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
     const auto image = decodeJpegFile(path, platform);
