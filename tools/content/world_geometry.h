@@ -1,0 +1,70 @@
+// The interior as the generator builds it before baking: materials, meshes made of
+// planar polygons (each becomes one lightmap chart), portals, lights and the boxes
+// that camera paths must stay clear of.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/content/content_math.h"
+#include "tools/content/scene_writer.h"
+
+namespace veldmoor::content {
+
+struct MaterialSpec {
+    std::string textureName;
+    bool twoSided = false;
+    std::optional<std::string> reflectionName;
+    std::optional<std::string> illuminationName;
+    float repeat = 256;       // world units per texture repeat
+    float lightmapGain = 1;   // extra brightness baked into this material's charts
+};
+
+// One planar polygon, corners counter-clockwise seen from the side it faces.
+struct Polygon {
+    std::vector<Float3> corners;  // 3 or 4
+    int material = 0;
+    Float3 uAxis{1, 0, 0};  // texture axes in world units
+    Float3 vAxis{0, 1, 0};
+    Float3 uvOrigin{0, 0, 0};
+    bool explicitUv = false;  // when set, uvs holds one (u, v) per corner
+    std::vector<Float3> uvs;
+};
+
+struct MeshSpec {
+    std::string name;
+    std::string parentName;    // "Scene Root" for a room
+    std::string lightmapName;  // shared by a room and its lightmapped children; empty: none
+    bool castsShadow = true;
+    std::vector<Polygon> polygons;
+};
+
+// An axis-aligned box camera paths keep clear of (furniture, columns).
+struct Obstacle {
+    Float3 min, max;
+};
+
+struct BakeLight {
+    Float3 position;
+    Float3 colour;     // already scaled by intensity
+    float radius = 20;  // soft-shadow source size
+    float falloff = 600;
+};
+
+struct WorldSpec {
+    std::vector<MaterialSpec> materials;
+    std::vector<MeshSpec> meshes;
+    std::vector<PortalRecord> portals;
+    std::vector<LightRecord> lights;
+    std::vector<BakeLight> bakeLights;
+    std::vector<NodeRecord> nodes;
+    std::vector<Obstacle> obstacles;      // camera clearance
+    std::vector<Obstacle> shadowBoxes;    // furniture blocking light in the bake
+    std::vector<std::string> roomNames;
+    std::vector<Float3> roomAmbient;      // per room, same order as roomNames
+};
+
+int addMaterial(WorldSpec& world, MaterialSpec material);
+
+}  // namespace veldmoor::content
