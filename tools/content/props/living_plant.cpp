@@ -133,7 +133,7 @@ LivingPlant makeLivingPlant(std::uint32_t seed) {
         for (int k = 0; k < kSegments; ++k) {
             const Float3 dir = Float3{0, 0, std::cos(tilt)} + out * std::sin(tilt);
             const int bone = b.addBone(boneName(static_cast<int>(b.mesh.bones.size())), parent, along(dir, position));
-            amplitude.push_back(0.035f + 0.01f * k);
+            amplitude.push_back(0.03f + 0.008f * k);
             chain.push_back(bone);
             position = position + normalised(dir) * segment;
             tilt += random.range(0.12f, 0.22f);
@@ -183,11 +183,11 @@ LivingPlant makeLivingPlant(std::uint32_t seed) {
             const int leaf = b.addBone(boneName(static_cast<int>(b.mesh.bones.size())), stemBone, along(dir, at));
             amplitude.push_back(0.09f);
             const BoneFrame& lf = b.world.back();
-            const float length = random.range(18, 26), width = length * 0.32f;
+            const float length = random.range(26, 36), width = length * 0.36f;
             // midrib points and edge points; the leaf droops a little towards its tip
             auto point = [&](float t, float across) {
                 const float w = width * std::sin(kPi * std::pow(t, 0.8f)) * across;
-                return apply(lf, {w, -4.0f * t * t, t * length});
+                return apply(lf, {w, -6.0f * t * t, t * length});
             };
             auto leafVertex = [&](float t, float across) {
                 const std::array<int, 3> bones{leaf, stemBone, leaf};

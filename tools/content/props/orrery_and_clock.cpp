@@ -55,8 +55,8 @@ PropModel makeOrrery() {
     addSphere(hull, {0, 0, plane}, 9, 12, 8);
     meshes.push_back(std::move(hull));
 
-    const float radii[4] = {60, 95, 135, 180};
-    const float sizes[4] = {7, 11, 15, 10};
+    const float radii[4] = {55, 95, 140, 190};
+    const float sizes[4] = {9, 13, 18, 13};
     const float armHeights[4] = {160, 154, 148, 142};
     const float startAngles[4] = {0.3f, 2.2f, 4.1f, 5.4f};
     for (int i = 0; i < 3; ++i) {
@@ -83,11 +83,11 @@ PropModel makeOrrery() {
         if (i == 2) {
             // the moon circles the third planet: its carrier and the moon turn about the planet's centre
             ModelMeshRecord carrier = brassMesh("planet_dummy05", dummy, centre);
-            addTorus(carrier, centre, 28, 0.5f, 32, 3);
+            addTorus(carrier, centre, 34, 0.5f, 32, 3);
             meshes.push_back(std::move(carrier));
             ModelMeshRecord moon = makeMesh("moon01", "planet_dummy05", "tex_moon.tga", centre);
-            const Float3 moonAt = centre + Float3{28, 0, 0};
-            addSphere(moon, moonAt, 4, 12, 8);
+            const Float3 moonAt = centre + Float3{34, 0, 0};
+            addSphere(moon, moonAt, 5, 12, 8);
             meshes.push_back(std::move(moon));
         }
     }
