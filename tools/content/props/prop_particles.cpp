@@ -54,7 +54,7 @@ std::vector<PropParticleSystem> makePropParticleSystems() {
         // tongues licking upwards, rising flame puffs, and a halo pulled towards the viewer
         ParticleLayerRecord tongues = layer("Fire.bmp", kStreak, 3);
         tongues.velocityBase = {35, 0, 0};
-        tongues.velocityRandom = {0, 10, 400};
+        tongues.velocityRandom = {0, 0, 1};  // a fixed direction is used as stored: unit length
         tongues.spawnBox = {1200, 1200, 300};
         tongues.sizeBase = {14, 5, 0};
         tongues.sizeRandom = {600, 300, 0};
@@ -104,7 +104,7 @@ std::vector<PropParticleSystem> makePropParticleSystems() {
     {
         ParticleLayerRecord sparks = layer("bluepl.bmp", kStreak, 4);
         sparks.velocityBase = {30, 0, 0};
-        sparks.velocityRandom = {0, 20, 300};
+        sparks.velocityRandom = {0, 0, 1};
         sparks.spawnBox = {4000, 3000, 600};
         sparks.sizeBase = {4, 0.8f, 0};
         sparks.sizeRandom = {400, 60, 0};
@@ -115,7 +115,7 @@ std::vector<PropParticleSystem> makePropParticleSystems() {
     {
         // a candle flame stays where it is born and only grows and fades
         ParticleLayerRecord flame = layer("Fire.bmp", kStreak, 3);
-        flame.velocityRandom = {0, 0, 100};
+        flame.velocityRandom = {0, 0, 1};
         flame.spawnBox = {40, 40, 0};
         flame.sizeBase = {3, 1.2f, 0};
         flame.sizeRandom = {200, 40, 0};
