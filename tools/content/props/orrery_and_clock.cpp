@@ -51,8 +51,9 @@ PropModel makeOrrery() {
     addLathe(hull, {0, 0, 0},
              {{70, 0}, {70, 6}, {60, 10}, {24, 18}, {14, 30}, {10, 60}, {14, 66}, {8, 72}, {8, 120}, {0, 120}}, 24,
              {0, 0, 3, 1.2f});
-    addRod(hull, {0, 0, 118}, {0, 0, plane}, 2.5f, 8);
-    addSphere(hull, {0, 0, plane}, 9, 12, 8);
+    // the column stops short of the sun, which is all particles
+    addRod(hull, {0, 0, 118}, {0, 0, plane - 14}, 2.5f, 8);
+    addLathe(hull, {0, 0, 0}, {{2.5f, plane - 16}, {6, plane - 14}, {0, plane - 13}}, 10);
     meshes.push_back(std::move(hull));
 
     const float radii[4] = {55, 95, 140, 190};
