@@ -36,8 +36,8 @@ BoneFrame turned(const BoneFrame& f, float ax, float ay) {
 BoneFrame along(Float3 dir, Float3 translation) {
     BoneFrame f;
     f.z = normalised(dir);
-    const Float3 helper = std::abs(f.z.z) < 0.95f ? Float3{0, 0, 1} : Float3{1, 0, 0};
-    f.x = normalised(cross(helper, f.z));
+    const Float3 reference = std::abs(f.z.z) < 0.95f ? Float3{0, 0, 1} : Float3{1, 0, 0};
+    f.x = normalised(cross(reference, f.z));
     f.y = cross(f.z, f.x);
     f.translation = translation;
     return f;

@@ -139,8 +139,8 @@ void addSphere(ModelMeshRecord& m, Float3 centre, float radius, int segments, in
 
 void addRod(ModelMeshRecord& m, Float3 from, Float3 to, float radius, int sides, UvRect uv) {
     const Float3 axis = normalised(to - from);
-    const Float3 helper = std::abs(axis.z) < 0.9f ? Float3{0, 0, 1} : Float3{1, 0, 0};
-    const Float3 side = normalised(cross(axis, helper)), up = cross(side, axis);
+    const Float3 reference = std::abs(axis.z) < 0.9f ? Float3{0, 0, 1} : Float3{1, 0, 0};
+    const Float3 side = normalised(cross(axis, reference)), up = cross(side, axis);
     auto normal = [&](float s, float) {
         const float a = 2 * kPi * s;
         return side * std::cos(a) + up * std::sin(a);
