@@ -229,7 +229,7 @@ PropModel fireBowl() {
     ModelMeshRecord coals = makeMesh("Coals", "Hull", "tex_firewood.tga");
     coals.illuminationTexture = "tex_firewood_i.tga";
     addLathe(coals, {0, 0, 0}, {{33, 74}, {18, 78}, {0, 79}}, 12);
-    return finish("firebowl", PropMount::Floor, {std::move(hull), std::move(coals)}, {marker({0, 0, 80}, "flames")});
+    return finish("firebowl", PropMount::Floor, {std::move(hull), std::move(coals)}, {marker({0, 0, 88}, "flames")});
 }
 
 // Logs lying crosswise; each is a rod with end caps.
