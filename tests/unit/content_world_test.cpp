@@ -367,7 +367,7 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
     for (const std::string& t : textures) EXPECT_TRUE(archive_.openFile("Textures/" + t)) << t;
 
     // emitters: every system named by an "emit " node or model marker exists, and so
-    // does each layer's sprite
+    // does each layer's sprite (or the sibling the texture manager falls back to)
     std::set<std::string> systems;
     for (const Node& n : scene_.nodes)
         if (n.type == 2) systems.insert(n.name.substr(n.name.find(' ') + 1));
@@ -382,7 +382,11 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         for (std::int32_t i = 0; i < layers && !in.failed; ++i) {
             const std::string sprite = in.str();
             in.skip(119);
-            EXPECT_TRUE(archive_.openFile("Sprites/" + sprite)) << system << ": " << sprite;
+            // a missing sprite is looked up under the same base name as ".bmp", ".tga", ".jpg"
+            const std::string base = "Sprites/" + sprite.substr(0, sprite.rfind('.'));
+            EXPECT_TRUE(archive_.openFile("Sprites/" + sprite) || archive_.openFile(base + ".bmp") ||
+                        archive_.openFile(base + ".tga") || archive_.openFile(base + ".jpg"))
+                << system << ": " << sprite;
         }
         EXPECT_TRUE(!in.failed && in.offset == file.size) << system;
     }
