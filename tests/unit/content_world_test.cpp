@@ -12,10 +12,12 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/pak_archive.h"
 #include "resources/embedded_resources.h"
+#include "scene/scene_props.h"
 
 namespace veldmoor {
 namespace {
@@ -310,6 +312,12 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         models.insert(afterFirst.substr(0, afterFirst.rfind(' ')));
     }
     EXPECT_FALSE(models.empty());
+    // the saver moves the orrery's planets and the clock's hands only on these exact names
+    for (std::string_view posed : {kOrreryObjectName, kClockObjectName})
+        EXPECT_EQ(std::count_if(scene_.nodes.begin(), scene_.nodes.end(),
+                                [&](const Node& n) { return n.type == 3 && n.name == posed; }),
+                  1)
+            << posed;
     std::vector<std::string> markers;
     for (const std::string& model : models) {
         const PakFile file = archive_.openFile("Models/" + model + ".BSM");

@@ -296,7 +296,9 @@ struct Builder {
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, " %02d", ++modelCounters[model]);
         NodeRecord node;
-        node.name = (info.animated ? "animmodel " : "instance ") + model + buffer;
+        node.name = (info.animated ? "animmodel " : "instance ") + model;
+        // the saver finds the orrery and the clock it moves by their bare node names
+        if (model != "ssystem" && model != "clock") node.name += buffer;
         node.parentName = roomName;
         node.type = info.animated ? 4 : 3;
         node.positions = {position};
