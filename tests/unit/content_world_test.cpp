@@ -12,10 +12,12 @@
 #include <set>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/pak_archive.h"
 #include "resources/embedded_resources.h"
+#include "scene/scene_props.h"
 
 namespace veldmoor {
 namespace {
@@ -310,6 +312,12 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         models.insert(afterFirst.substr(0, afterFirst.rfind(' ')));
     }
     EXPECT_FALSE(models.empty());
+    // the saver moves the orrery's planets and the clock's hands only on these exact names
+    for (std::string_view posed : {kOrreryObjectName, kClockObjectName})
+        EXPECT_EQ(std::count_if(scene_.nodes.begin(), scene_.nodes.end(),
+                                [&](const Node& n) { return n.type == 3 && n.name == posed; }),
+                  1)
+            << posed;
     std::vector<std::string> markers;
     for (const std::string& model : models) {
         const PakFile file = archive_.openFile("Models/" + model + ".BSM");
@@ -367,7 +375,7 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
     for (const std::string& t : textures) EXPECT_TRUE(archive_.openFile("Textures/" + t)) << t;
 
     // emitters: every system named by an "emit " node or model marker exists, and so
-    // does each layer's sprite
+    // does each layer's sprite (or the sibling the texture manager falls back to)
     std::set<std::string> systems;
     for (const Node& n : scene_.nodes)
         if (n.type == 2) systems.insert(n.name.substr(n.name.find(' ') + 1));
@@ -382,7 +390,11 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         for (std::int32_t i = 0; i < layers && !in.failed; ++i) {
             const std::string sprite = in.str();
             in.skip(119);
-            EXPECT_TRUE(archive_.openFile("Sprites/" + sprite)) << system << ": " << sprite;
+            // a missing sprite is looked up under the same base name as ".bmp", ".tga", ".jpg"
+            const std::string base = "Sprites/" + sprite.substr(0, sprite.rfind('.'));
+            EXPECT_TRUE(archive_.openFile("Sprites/" + sprite) || archive_.openFile(base + ".bmp") ||
+                        archive_.openFile(base + ".tga") || archive_.openFile(base + ".jpg"))
+                << system << ": " << sprite;
         }
         EXPECT_TRUE(!in.failed && in.offset == file.size) << system;
     }

@@ -191,8 +191,8 @@ std::vector<PathPlan> interiorPathPlans(int wings) {
     {
         PathPlan* p = add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2080, -250, 320}},
                           64, -12);
-        // round the room, ending on the hearth and the middle of the study
-        p->focus = Float3{-2360, -200, 140};
+        // round the room, ending on the fire in the hearth
+        p->focus = Float3{-2360, -430, 110};
         p->focusFrom = 0.55f;
     }
     // each extra wing: from the room before it through the corridor into its reading room

@@ -1,11 +1,12 @@
-// Runs the generator's stages in order and collects the files.
+// Runs the generator's stages in order and collects the files: the scene, the room
+// textures and lightmaps, then every file of the props.
 #include "tools/content/media_generator.h"
+
+#include <set>
 
 #include "tools/content/camera_paths.h"
 #include "tools/content/lightmap_baker.h"
-#include "tools/content/living_plant.h"
-#include "tools/content/particle_library.h"
-#include "tools/content/prop_models.h"
+#include "tools/content/props/props.h"
 #include "tools/content/scene_assembly.h"
 #include "tools/content/texture_library.h"
 #include "tools/content/world_builder.h"
@@ -25,19 +26,16 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     media.problems = checkCameraPaths(scene, world);
 
     media.files.push_back({"Models/test.bss", encodeScene(scene)});
-    for (const NamedModel& model : makePropModels())
-        media.files.push_back({"Models/" + model.name + ".BSM", encodeStaticModel(model.model)});
-    const LivingPlant plant = makeLivingPlant(options.seed);
-    media.files.push_back({"Models/livingplant.BSA", encodeAnimatedMesh(plant.mesh)});
-    media.files.push_back({"Models/livingplant_anim.BSA", encodeAnimation(plant.animation)});
-    media.files.push_back({"Textures/tex_plant.tga", encodeTarga(plant.texture)});
     for (const NamedPicture& texture : makeTextureLibrary(options.seed))
         media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     for (const auto& [name, picture] : lightmaps.pictures) media.files.push_back({"Textures/" + name, encodeTarga(picture)});
-    for (const NamedParticleSystem& system : makeParticleSystems())
-        media.files.push_back({"Particles/" + system.name + ".bin", encodeParticleSystem(system.layers)});
-    for (const NamedSprite& sprite : makeSprites()) media.files.push_back({"Sprites/" + sprite.fileName, encodeTarga(sprite.picture)});
+    for (props::ContentFile& file : props::makeProps(options.seed))
+        media.files.push_back({std::move(file.path), std::move(file.bytes)});
     for (const RarSource& extra : options.extraFiles) media.files.push_back(extra);
+    // two stages making the same file would leave the saver one of them at random
+    std::set<std::string> paths;
+    for (const RarSource& file : media.files)
+        if (!paths.insert(file.name).second) media.problems.push_back("\"" + file.name + "\" is made twice");
     media.archive = writeRarArchive(media.files);
     return media;
 }

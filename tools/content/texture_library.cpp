@@ -256,63 +256,10 @@ Picture starSky(std::uint32_t seed, bool glow) {
     return p;
 }
 
-// Rows of book spines; 2 shelves per repeat, with shelf boards.
-Picture books(const TileNoise& n, std::uint32_t seed) {
-    Picture p(256, 256, 3);
-    const Colour palette[] = {{0.45f, 0.10f, 0.08f}, {0.12f, 0.25f, 0.15f}, {0.14f, 0.16f, 0.35f},
-                              {0.50f, 0.35f, 0.15f}, {0.30f, 0.12f, 0.25f}, {0.55f, 0.48f, 0.35f},
-                              {0.20f, 0.15f, 0.10f}};
-    Random random(seed * 17 + 3);
-    for (int shelf = 0; shelf < 2; ++shelf) {
-        const int y0 = shelf * 128;
-        int x = 0;
-        while (x < 256) {
-            const int w = std::min(256 - x, 6 + static_cast<int>(random.unit() * 9));
-            const int h = 84 + static_cast<int>(random.unit() * 30);
-            const Colour c = palette[random.next() % 7];
-            const float bandPos = 0.15f + 0.2f * random.unit();
-            for (int yy = 0; yy < 128; ++yy)
-                for (int xx = x; xx < x + w; ++xx) {
-                    const int row = y0 + yy;
-                    const float fromBottom = 128 - 12 - yy;  // shelf board at the bottom 12 px
-                    Colour col;
-                    if (yy >= 116) {
-                        col = woodGrain(n, xx / 256.0f, row / 256.0f, {0.45f, 0.28f, 0.15f}, {0.30f, 0.17f, 0.08f}, 0);
-                    } else if (fromBottom > h) {
-                        col = {0.08f, 0.06f, 0.05f};  // the dark back of the shelf
-                    } else {
-                        const float across = (xx - x + 0.5f) / w;
-                        const float round = 0.7f + 0.3f * std::sin(across * kPi);
-                        col = scale(c, round * (0.9f + 0.2f * n.at(xx / 8.0f, row / 8.0f, 32)));
-                        const float rel = fromBottom / h;
-                        if (std::abs(rel - (1 - bandPos)) < 0.03f || std::abs(rel - bandPos) < 0.03f)
-                            col = {0.75f, 0.60f, 0.25f};
-                    }
-                    p.set(xx, row, col.r, col.g, col.b);
-                }
-            x += w;
-        }
-    }
-    return p;
-}
-
 Picture metal(const TileNoise& n) {
     return paint(128, [&](float u, float v) {
         const float brush = n.fbm(u, v * 0.05f, 32, 3);
         return scale(Colour{0.80f, 0.62f, 0.30f}, 0.8f + 0.35f * brush);
-    });
-}
-
-Picture blackboard(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const float smudge = n.fbm(u, v, 4, 5);
-        Colour c = scale(Colour{0.12f, 0.20f, 0.16f}, 0.8f + 0.5f * smudge);
-        // a few chalk strokes: sine curves
-        const float line = std::abs(v - 0.5f - 0.12f * std::sin(u * 2 * kPi * 3));
-        if (line < 0.004f && u > 0.1f && u < 0.9f) c = {0.85f, 0.85f, 0.82f};
-        const float line2 = std::abs(v - 0.3f);
-        if (line2 < 0.003f && std::fmod(u * 20, 1.0f) < 0.7f && u > 0.15f && u < 0.85f) c = {0.8f, 0.8f, 0.78f};
-        return c;
     });
 }
 
@@ -321,36 +268,6 @@ Picture leaves(const TileNoise& n) {
         const float a = n.fbm(u, v, 8, 5);
         const float b = n.fbm(u + 0.3f, v + 0.7f, 32, 2);
         return mix(Colour{0.10f, 0.28f, 0.08f}, Colour{0.35f, 0.55f, 0.18f}, std::clamp(a * 1.4f - 0.2f + 0.2f * b, 0.0f, 1.0f));
-    });
-}
-
-// A clock dial: ivory disc, twelve hour marks, a dark rim; corners dark wood.
-Picture clockFace() {
-    Picture p(128, 128, 3);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 128; ++x) {
-            const float dx = (x + 0.5f) / 64 - 1, dy = (y + 0.5f) / 64 - 1;
-            const float r = std::sqrt(dx * dx + dy * dy);
-            Colour c{0.30f, 0.18f, 0.09f};
-            if (r < 0.86f) c = {0.92f, 0.88f, 0.78f};
-            else if (r < 0.94f) c = {0.75f, 0.58f, 0.25f};
-            if (r > 0.66f && r < 0.80f) {
-                const float a = std::atan2(dy, dx) / (2 * kPi) * 12;
-                if (std::abs(a - std::round(a)) < 0.06f) c = {0.1f, 0.1f, 0.1f};
-            }
-            if (r < 0.05f) c = {0.1f, 0.1f, 0.1f};
-            p.set(x, y, c.r, c.g, c.b);
-        }
-    return p;
-}
-
-Picture leather(const TileNoise& n) {
-    return paint(128, [&](float u, float v) {
-        const float grain = n.fbm(u, v, 16, 4);
-        Colour c = scale(Colour{0.42f, 0.10f, 0.08f}, 0.75f + 0.4f * grain);
-        const float edge = std::min({u, 1 - u, v, 1 - v});
-        if (edge < 0.06f && edge > 0.035f) c = {0.75f, 0.60f, 0.25f};
-        return c;
     });
 }
 
@@ -365,58 +282,11 @@ Picture lampGlass(const TileNoise& n, bool glow) {
     });
 }
 
-Picture soot(const TileNoise& n) {
-    return paint(128, [&](float u, float v) {
-        const float a = n.fbm(u, v, 8, 4);
-        return scale(Colour{0.16f, 0.12f, 0.10f}, 0.6f + 0.6f * a);
-    });
-}
-
-// A heraldic banner: deep blue cloth, a gold border and a gold star in the middle.
-Picture bannerCloth(const TileNoise& n) {
-    return paint(128, [&](float u, float v) {
-        const float weave = n.fbm(u, v, 32, 2);
-        Colour c = scale(Colour{0.10f, 0.14f, 0.40f}, 0.8f + 0.3f * weave);
-        const float edge = std::min({u, 1 - u, v, 1 - v});
-        if (edge < 0.06f && edge > 0.03f) c = {0.80f, 0.64f, 0.25f};
-        const float dx = u - 0.5f, dy = v - 0.45f;
-        const float r = std::sqrt(dx * dx + dy * dy), a = std::atan2(dy, dx);
-        const float star = 0.12f + 0.08f * std::cos(5 * a);
-        if (r < star) c = {0.85f, 0.70f, 0.28f};
-        return c;
-    });
-}
-
-// Chain links cut out by alpha, for a two-sided chain.
-Picture chainLinks() {
-    Picture p(32, 128, 4);
-    for (int y = 0; y < 128; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const float u = (x + 0.5f) / 32 * 2 - 1, v = std::fmod((y + 0.5f) / 32, 1.0f) * 2 - 1;
-            const float ring = std::sqrt(u * u * 1.6f + v * v);
-            const bool metal = ring > 0.55f && ring < 0.95f;
-            const float shade = 0.6f + 0.4f * (1 - std::abs(ring - 0.75f) * 5);
-            p.set(x, y, 0.75f * shade, 0.6f * shade, 0.3f * shade, metal ? 1.0f : 0.0f);
-        }
-    return p;
-}
-
 // Midnight-blue plaster for the star chamber.
 Picture nightPlaster(const TileNoise& n) {
     return paint(256, [&](float u, float v) {
         const float a = n.fbm(u, v, 4, 5);
         return scale(Colour{0.30f, 0.36f, 0.58f}, 0.85f + 0.25f * a);
-    });
-}
-
-// Bark with charred cracks; the glow map lights only the cracks.
-Picture firewood(const TileNoise& n, bool glow) {
-    return paint(128, [&](float u, float v) {
-        const float bark = n.fbm(u * 1.0f, v, 16, 3);
-        const float crack = std::abs(std::sin((v * 6 + n.fbm(u, v, 4, 3) * 2) * 2 * kPi));
-        const bool ember = crack < 0.12f;
-        if (glow) return ember ? Colour{1.0f, 0.45f, 0.10f} : Colour{0, 0, 0};
-        return ember ? Colour{0.25f, 0.08f, 0.02f} : scale(Colour{0.35f, 0.24f, 0.15f}, 0.7f + 0.5f * bark);
     });
 }
 
@@ -483,19 +353,10 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_glass_i.tga", glass(n2, true)});
     out.push_back({"tex_starsky.tga", starSky(seed, false)});
     out.push_back({"tex_starsky_i.tga", starSky(seed, true)});
-    out.push_back({"tex_books.tga", books(n3, seed)});
     out.push_back({"tex_metal.tga", metal(n1)});
-    out.push_back({"tex_blackboard.tga", blackboard(n2)});
     out.push_back({"tex_leaves.tga", leaves(n3)});
-    out.push_back({"tex_clockface.tga", clockFace()});
-    out.push_back({"tex_leather.tga", leather(n2)});
     out.push_back({"tex_lamp.tga", lampGlass(n1, false)});
     out.push_back({"tex_lamp_i.tga", lampGlass(n1, true)});
-    out.push_back({"tex_soot.tga", soot(n3)});
-    out.push_back({"tex_banner.tga", bannerCloth(n2)});
-    out.push_back({"tex_firewood.tga", firewood(n3, false)});
-    out.push_back({"tex_firewood_i.tga", firewood(n3, true)});
-    out.push_back({"tex_chain.tga", chainLinks()});
     out.push_back({"tex_nightplaster.tga", nightPlaster(n1)});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});

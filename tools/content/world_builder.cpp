@@ -11,6 +11,7 @@
 #include <map>
 
 #include "tools/content/geometry_helpers.h"
+#include "tools/content/props/props.h"
 
 namespace veldmoor::content {
 
@@ -23,6 +24,22 @@ constexpr float kCasingDepth = 4;
 constexpr float kRevealDepth = 24;
 
 enum WallSide { kWallMinX = 0, kWallMaxX = 1, kWallMinY = 2, kWallMaxY = 3 };
+
+// The yaw that turns a prop's front (+y) towards `direction` in the floor plane.
+float yawFacing(Float3 direction) { return std::atan2(-direction.x, direction.y); }
+
+// The axis-aligned box of a prop's bounds turned by `yaw` about z and moved to `at`.
+Obstacle turnedBounds(const props::PropInfo& info, Float3 at, float yaw) {
+    const Rotation turn = yawRotation(yaw);
+    Obstacle box{{1e9f, 1e9f, at.z + info.min.z}, {-1e9f, -1e9f, at.z + info.max.z}};
+    for (float x : {info.min.x, info.max.x})
+        for (float y : {info.min.y, info.max.y}) {
+            const Float3 p = at + rotate(turn, Float3{x, y, 0});
+            box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y), box.min.z};
+            box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y), box.max.z};
+        }
+    return box;
+}
 
 struct RoomPlan {
     std::string name;
@@ -42,8 +59,8 @@ struct Builder {
     std::map<std::string, int> modelCounters;
     int detailCounter = 0;
     // shared materials
-    int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, books,
-        metal, blackboard, cone, leaves, lampGlass, soot, nightPlaster, chain;
+    int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, metal,
+        cone, leaves, lampGlass, nightPlaster;
 
     int room(const std::string& name) { return roomIndex.at(name); }
     MeshSpec& meshOf(const std::string& name) { return world.meshes[rooms[room(name)].mesh]; }
@@ -269,28 +286,53 @@ struct Builder {
         world.bakeLights.push_back({position, colour * (intensity * 1.25f), softness, bakeFalloff});
     }
 
-    // A static model instance standing in a room; `footprint` is its clearance box.
-    void addInstance(const std::string& roomName, const std::string& model, Float3 position, float yawRadians,
-                     Float3 halfSize, float height, bool castsShadow = true) {
+    // A prop of the catalogue standing in a room, its front (+y in the model) turned by
+    // `yawRadians` about z. Its turned bounds keep the camera paths clear; with
+    // `castsShadow` tables and chairs shade the floor through their top, taller props as
+    // solid blocks. Returns the node's name.
+    std::string addProp(const std::string& roomName, const std::string& model, Float3 position, float yawRadians,
+                        bool castsShadow = true) {
+        const props::PropInfo& info = catalogue.at(model);
         char buffer[16];
         std::snprintf(buffer, sizeof buffer, " %02d", ++modelCounters[model]);
         NodeRecord node;
-        node.name = "instance " + model + buffer;
+        node.name = (info.animated ? "animmodel " : "instance ") + model;
+        // the saver finds the orrery and the clock it moves by their bare node names
+        if (model != "ssystem" && model != "clock") node.name += buffer;
         node.parentName = roomName;
-        node.type = 3;
+        node.type = info.animated ? 4 : 3;
         node.positions = {position};
         // The saver turns an instance by the conjugate of the stored rotation.
         node.rotations = {conjugate(yawRotation(yawRadians))};
         world.nodes.push_back(node);
-        const bool turned = std::abs(std::sin(yawRadians)) > 0.7f;
-        const float hx = turned ? halfSize.y : halfSize.x, hy = turned ? halfSize.x : halfSize.y;
-        Obstacle box{{position.x - hx, position.y - hy, position.z}, {position.x + hx, position.y + hy, position.z + height}};
+        const Obstacle box = turnedBounds(info, position, yawRadians);
         world.obstacles.push_back(box);
-        // tables and chairs shade the floor through their top, not as solid blocks
         Obstacle slab = box;
-        if (height < 150) slab.min.z = position.z + height - 8;
+        if (box.max.z - box.min.z < 150) slab.min.z = box.max.z - 8;
         if (castsShadow) world.shadowBoxes.push_back(slab);
+        return node.name;
     }
+
+    // A row of wall-mounted props along the wall `side` of a room between t0 and t1,
+    // evenly spaced, each facing into the room.
+    void addAlongWall(const std::string& roomName, const std::string& model, WallSide side, float t0, float t1) {
+        const RoomPlan& r = rooms[room(roomName)];
+        const props::PropInfo& info = catalogue.at(model);
+        const float width = info.max.x - info.min.x + 4;
+        const int count = static_cast<int>((t1 - t0) / width);
+        const float start = (t0 + t1) * 0.5f - width * (count - 1) * 0.5f;
+        for (int i = 0; i < count; ++i) {
+            const float t = start + width * i;
+            switch (side) {
+                case kWallMinX: addProp(roomName, model, {r.min.x, t, r.min.z}, -kPi / 2); break;
+                case kWallMaxX: addProp(roomName, model, {r.max.x, t, r.min.z}, kPi / 2); break;
+                case kWallMinY: addProp(roomName, model, {t, r.min.y, r.min.z}, 0); break;
+                case kWallMaxY: addProp(roomName, model, {t, r.max.y, r.min.z}, kPi); break;
+            }
+        }
+    }
+
+    std::map<std::string, props::PropInfo> catalogue;
 };
 
 }  // namespace
@@ -298,6 +340,7 @@ struct Builder {
 WorldSpec buildWorld(std::uint32_t seed, int wings) {
     Builder b;
     WorldSpec& w = b.world;
+    for (props::PropInfo& info : props::propCatalogue(seed)) b.catalogue[info.name] = info;
     b.plaster = addMaterial(w, {"tex_plaster.tga", false, {}, {}, 300, 1});
     b.wood = addMaterial(w, {"tex_wood.tga", false, {}, {}, 200, 1});
     b.darkWood = addMaterial(w, {"tex_darkwood.tga", false, {}, {}, 160, 1});
@@ -310,14 +353,10 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.tiles = addMaterial(w, {"tex_tiles.tga", false, {}, {}, 200, 1});
     b.glass = addMaterial(w, {"tex_glass.tga", false, {}, std::string("tex_glass_i.tga"), 200, 0});
     b.starSky = addMaterial(w, {"tex_starsky.tga", false, {}, std::string("tex_starsky_i.tga"), 700, 0});
-    b.books = addMaterial(w, {"tex_books.tga", false, {}, {}, 200, 1});
     b.metal = addMaterial(w, {"tex_metal.tga", false, {}, {}, 100, 1});
-    b.blackboard = addMaterial(w, {"tex_blackboard.tga", false, {}, {}, 300, 1});
     b.cone = addMaterial(w, {"add_lightcone.tga", false, {}, {}, 1, 1});
     b.leaves = addMaterial(w, {"tex_leaves.tga", true, {}, {}, 150, 1});
     b.nightPlaster = addMaterial(w, {"tex_nightplaster.tga", false, {}, {}, 300, 1});
-    b.chain = addMaterial(w, {"tex_chain.tga", true, {}, {}, 1, 1});
-    b.soot = addMaterial(w, {"tex_soot.tga", false, {}, {}, 120, 1});
     b.lampGlass = addMaterial(w, {"tex_lamp.tga", false, {}, std::string("tex_lamp_i.tga"), 26, 0});
 
     auto plan = [&](std::string name, Float3 min, Float3 max, int floor, int wall, int lower, int ceiling,
@@ -405,9 +444,9 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addWindow(roomName, kWallMaxX, mid - 120, mid + 120, 200, 520);
         b.addLight(corridor, {0, top - 300, 360}, warm, 0.6f, 500, 20);
         b.addLight(roomName, {0, mid, 500}, warm, 0.8f, 800, 30);
-        b.addInstance(roomName, "readingtable", {-330, mid, 0}, kPi / 2, {160, 70, 0}, 80);
-        b.addInstance(roomName, "readingtable", {330, mid, 0}, kPi / 2, {160, 70, 0}, 80);
-        b.addInstance(roomName, "bookshelf", {-400, roomBottom + 30, 0}, kPi, {100, 25, 0}, 220);
+        b.addProp(roomName, "readingtable", {-330, mid, 0}, kPi / 2);
+        b.addProp(roomName, "readingtable", {330, mid, 0}, kPi / 2);
+        b.addProp(roomName, "bookshelf ", {-400, roomBottom, 0}, 0);
         previous = roomName;
     }
 
@@ -468,11 +507,12 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
         b.addLight("starchamber", {0, 2560, 420}, {0.75f, 0.8f, 1.0f}, 0.9f, 650, 40, false);
         b.addLight("starchamber", {-380, 2200, 260}, candle, 0.6f, 380, 15);
         b.addLight("starchamber", {380, 2920, 260}, candle, 0.6f, 380, 15);
-        b.addInstance("starchamber", "ssystem", {0, 2560, 0}, 0, {150, 150, 0}, 260, false);
+        b.addProp("starchamber", "ssystem", {0, 2560, 0}, 0, false);
+        // fire pillars in the corners, candle stands either side of the way in
         for (float x : {-480.0f, 480.0f})
-            for (float y : {2080.0f, 3040.0f}) b.addInstance("starchamber", "firepillar ", {x, y, 0}, 0, {26, 26, 0}, 175, false);
-        b.addInstance("starchamber", "candlestand", {-260, 2060, 0}, 0, {16, 16, 0}, 150, false);
-        b.addInstance("starchamber", "candlestand", {260, 2060, 0}, 0, {16, 16, 0}, 150, false);
+            for (float y : {2080.0f, 3040.0f}) b.addProp("starchamber", "firepillar", {x, y, 0}, 0, false);
+        b.addProp("starchamber", "candlestand", {-260, 2060, 0}, 0, false);
+        b.addProp("starchamber", "candlestand", {260, 2060, 0}, 0, false);
         w.shadowBoxes.push_back({{-40, 2520, 0}, {40, 2600, 20}});
     }
 
@@ -486,51 +526,37 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
                 addBox(columns, {x - 48, y - 48, 660}, {x + 48, y + 48, 700}, b.stone, 32);
                 w.obstacles.push_back({{x - 60, y - 60, 0}, {x + 60, y + 60, 700}});
             }
-        // the chandelier hangs on a two-sided chain from the middle of the ceiling
-        b.addLight("hall", {0, 0, 560}, warm, 1.0f, 900, 40, false);
-        b.addInstance("hall", "chandelier", {0, 0, 620}, 0, {60, 60, 0}, 0, false);
-        w.obstacles.push_back({{-70, -70, 530}, {70, 70, 700}});
-        MeshSpec& chainMesh = b.addDetail("hall", "chain");
-        chainMesh.castsShadow = false;
-        for (int k = 0; k < 2; ++k) {
-            const Float3 across = k == 0 ? Float3{3, 0, 0} : Float3{0, 3, 0};
-            Polygon links;
-            links.corners = {Float3{0, 0, 620} - across, Float3{0, 0, 620} + across, Float3{0, 0, 700} + across,
-                             Float3{0, 0, 700} - across};
-            links.material = b.chain;
-            links.explicitUv = true;
-            links.uvs = {{0, 2.5f, 0}, {1, 2.5f, 0}, {1, 0, 0}, {0, 0, 0}};
-            chainMesh.polygons.push_back(links);
-        }
+        // the chandelier hangs on a chain whose upper end is lost in the ceiling
+        b.addLight("hall", {0, 0, 500}, warm, 1.0f, 900, 40, false);
+        b.addProp("hall", "chain", {0, 0, 880}, 0, false);
+        b.addProp("hall", "chandelier ", {0, 0, 580}, 0, false);
         b.addLight("hall", {-420, -450, 380}, warm, 0.45f, 450, 20);
         b.addLight("hall", {420, 450, 380}, warm, 0.45f, 450, 20);
-        b.addInstance("hall", "clock", {450, 680, 230}, kPi, {40, 20, 0}, 200, false);
-        b.addInstance("hall", "bench", {-330, 640, 0}, kPi, {110, 30, 0}, 50);
-        b.addInstance("hall", "bench", {330, -640, 0}, 0, {110, 30, 0}, 50);
-        // banners hang from their rod, the cloth turned to face the room
-        b.addInstance("hall", "banner", {-590, -200, 560}, kPi / 2, {55, 4, 0}, 0, false);
-        b.addInstance("hall", "banner", {590, 200, 560}, -kPi / 2, {55, 4, 0}, 0, false);
-        w.obstacles.push_back({{-600, -260, 330}, {-580, -140, 570}});
-        w.obstacles.push_back({{580, 140, 330}, {600, 260, 570}});
-        b.addInstance("hall", "firebowl", {-200, 450, 0}, 0, {30, 30, 0}, 80, false);
+        // the clock on the north wall, its dial to the room
+        b.addProp("hall", "clock", {450, 700, 0}, kPi, false);
+        b.addProp("hall", "bench", {-330, 660, 0}, kPi);
+        b.addProp("hall", "bench", {330, -660, 0}, 0);
+        // banners on the side walls between the windows, the cloth to the room
+        b.addProp("hall", "banner", {-600, -200, 0}, -kPi / 2, false);
+        b.addProp("hall", "banner", {600, 200, 0}, kPi / 2, false);
+        b.addProp("hall", "firebowl", {-200, 450, 0}, 0, false);
     }
     // Porch
     {
         b.addLight("porch", {0, -1030, 370}, warm, 0.7f, 600, 25);
-        b.addInstance("porch", "flowerpot", {-220, -1250, 0}, 0, {30, 30, 0}, 90);
-        b.addInstance("porch", "flowerpot", {220, -1250, 0}, 0, {30, 30, 0}, 90);
+        b.addProp("porch", "flowerpot", {-220, -1250, 0}, 0);
+        b.addProp("porch", "flowerpot", {220, -1250, 0}, kPi);
     }
     // Corridors: ceiling lamps and wall sconces whose small pools of light are baked in
     auto sconce = [&](const std::string& roomName, Float3 wallPoint, float yaw) {
-        b.addInstance(roomName, "walllamp ", wallPoint, yaw, {8, 16, 0}, 0, false);
-        const Float3 out = rotate(yawRotation(yaw), Float3{0, -1, 0});
-        const Float3 globe = wallPoint + out * 26.0f + Float3{0, 0, 4};
-        w.obstacles.push_back({globe - Float3{30, 30, 40}, globe + Float3{30, 30, 30}});
+        b.addProp(roomName, "walllamp ", wallPoint, yaw, false);
+        const Float3 out = rotate(yawRotation(yaw), Float3{0, 1, 0});
+        const Float3 globe = wallPoint + out * 30.0f + Float3{0, 0, 190};
         w.bakeLights.push_back({globe + out * 6.0f, Float3{1.0f, 0.78f, 0.5f} * 0.55f, 5, 170});
     };
-    for (float x : {800.0f, 1120.0f, 1650.0f}) sconce("corridor_e", {x, 150, 250}, 0);
-    for (float x : {-860.0f, -1250.0f, -1750.0f}) sconce("corridor_w", {x, 150, 250}, 0);
-    for (float y : {900.0f, 1250.0f, 1800.0f}) sconce("corridor_n", {-150, y, 260}, kPi / 2);
+    for (float x : {800.0f, 1120.0f, 1650.0f}) sconce("corridor_e", {x, 150, 0}, kPi);
+    for (float x : {-860.0f, -1250.0f, -1750.0f}) sconce("corridor_w", {x, 150, 0}, kPi);
+    for (float y : {900.0f, 1250.0f, 1800.0f}) sconce("corridor_n", {-150, y, 0}, -kPi / 2);
     b.addLight("corridor_e", {1000, 0, 360}, warm, 0.6f, 500, 20);
     b.addLight("corridor_e", {1550, 0, 360}, warm, 0.6f, 500, 20);
     b.addLight("corridor_w", {-1000, 0, 360}, warm, 0.6f, 500, 20);
@@ -538,90 +564,50 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addLight("corridor_n", {0, 1050, 390}, warm, 0.6f, 500, 20);
     b.addLight("corridor_n", {0, 1600, 390}, warm, 0.6f, 500, 20);
 
-    // Library: shelves built into the walls, reading tables.
+    // Library: bookshelves along the walls, reading tables with chairs and floor lamps,
+    // the globe by the windows.
     {
-        MeshSpec& shelves = b.addDetail("library", "shelves");
-        auto shelfRun = [&](int axis, float face, float inwardSign, float t0, float t1) {
-            const float depth = 45, top = 520;
-            const float f1 = face + inwardSign * depth;
-            Float3 lo{0, 0, 0}, hi{0, 0, top};
-            setComponent(lo, axis, std::min(face, f1));
-            setComponent(hi, axis, std::max(face, f1));
-            setComponent(lo, 1 - axis, t0);
-            setComponent(hi, 1 - axis, t1);
-            MeshSpec tmp;
-            const unsigned backFace = axis == 0 ? (inwardSign > 0 ? 1u : 2u) : (inwardSign > 0 ? 4u : 8u);
-            addBox(tmp, lo, hi, b.darkWood, backFace | 16u);
-            // the face towards the room shows the books
-            for (Polygon& p : tmp.polygons) {
-                const Float3 n = cross(p.corners[1] - p.corners[0], p.corners[2] - p.corners[0]);
-                if (std::abs(component(n, axis)) > 0.5f * length(n) && component(n, axis) * inwardSign > 0) {
-                    p.material = b.books;
-                    p.uvOrigin = {0, 0, top + 1000};  // shelves start at the top of a repeat
-                }
-                shelves.polygons.push_back(p);
-            }
-            Obstacle o{lo, hi};
-            setComponent(o.min, axis, component(o.min, axis) - 30);
-            setComponent(o.max, axis, component(o.max, axis) + 30);
-            w.obstacles.push_back(o);
-            w.shadowBoxes.push_back({lo, hi});
-        };
-        shelfRun(1, -900, 1, 1900, 3220);
-        shelfRun(1, 900, -1, 1900, 3220);
-        shelfRun(0, 1860, 1, -860, -170);
-        shelfRun(0, 1860, 1, 170, 860);
+        b.addAlongWall("library", "bookshelf ", kWallMinY, 1900, 3220);
+        b.addAlongWall("library", "bookshelf ", kWallMaxY, 1900, 3220);
+        b.addAlongWall("library", "bookshelf ", kWallMinX, -860, -170);
+        b.addAlongWall("library", "bookshelf ", kWallMinX, 170, 860);
         b.addLight("library", {2300, -400, 560}, warm, 0.7f, 700, 30);
         b.addLight("library", {2300, 400, 560}, warm, 0.7f, 700, 30);
         b.addLight("library", {2900, 0, 520}, warm, 0.6f, 650, 30);
-        b.addInstance("library", "readingtable", {2350, -420, 0}, 0, {160, 70, 0}, 80);
-        b.addInstance("library", "readingtable", {2350, 420, 0}, 0, {160, 70, 0}, 80);
-        b.addInstance("library", "chair", {2250, -520, 0}, 0, {25, 25, 0}, 95);
-        b.addInstance("library", "readinglamp", {2480, -440, 78}, 0, {12, 12, 0}, 54, false);
-        b.addInstance("library", "readinglamp", {2220, 440, 78}, 0, {12, 12, 0}, 54, false);
-        b.addInstance("library", "chair", {2450, 520, 0}, kPi, {25, 25, 0}, 95);
-        b.addInstance("library", "globe", {2950, 600, 0}, 0, {40, 40, 0}, 120);
+        b.addProp("library", "readingtable", {2350, -420, 0}, 0);
+        b.addProp("library", "readingtable", {2350, 420, 0}, 0);
+        b.addProp("library", "chair", {2250, -510, 0}, 0);
+        b.addProp("library", "chair", {2450, 510, 0}, kPi);
+        b.addProp("library", "readinglamp", {2540, -560, 0}, 0, false);
+        b.addProp("library", "readinglamp", {2160, 560, 0}, 0, false);
+        b.addProp("library", "globe", {2950, 600, 0}, kPi / 2);
     }
-    // Classroom: desks in rows, the teacher's desk, a blackboard on the east wall.
+    // Classroom: three rows of desks with their chairs facing the blackboard on the east
+    // wall, the teacher's desk before it.
     {
-        MeshSpec& board = b.addDetail("classroom", "blackboard");
-        addFacing(board, {{1796, 560, 140}, {1796, 1000, 140}, {1796, 1000, 360}, {1796, 560, 360}}, {-1, 0, 0},
-                  b.blackboard);
-        addBox(board, {1790, 540, 124}, {1800, 1020, 140}, b.darkWood, 2);
-        addBox(board, {1790, 540, 360}, {1800, 1020, 376}, b.darkWood, 2);
+        b.addProp("classroom", "blackboard", {1800, 780, 0}, kPi / 2, false);
         for (int row = 0; row < 3; ++row)
-            for (int col = 0; col < 2; ++col)
-                b.addInstance("classroom", "desk", {1120.0f + row * 170, 620.0f + col * 360, 0}, kPi, {45, 70, 0}, 80);
-        b.addInstance("classroom", "teacherdesk", {1640, 780, 0}, kPi, {50, 100, 0}, 85);
+            for (int col = 0; col < 2; ++col) {
+                const Float3 at{1120.0f + row * 170, 620.0f + col * 360, 0};
+                b.addProp("classroom", "desk", at, kPi / 2);
+                b.addProp("classroom", "chair", at + Float3{-50, 0, 0}, -kPi / 2);
+            }
+        b.addProp("classroom", "teacherdesk", {1660, 780, 0}, kPi / 2);
+        b.addProp("classroom", "chair", {1720, 780, 0}, kPi / 2);
         b.addLight("classroom", {1200, 700, 440}, warm, 0.6f, 600, 25);
         b.addLight("classroom", {1550, 900, 440}, warm, 0.6f, 600, 25);
     }
-    // Study: desk, armchair, a fireplace against the south wall.
+    // Study: the fireplace on the south wall with logs beside it, an armchair turned to
+    // the fire, a desk by the window, a bookshelf, candle stands.
     {
-        MeshSpec& fire = b.addDetail("study", "fireplace");
-        addBox(fire, {-2560, -500, 0}, {-2460, -440, 260}, b.brick, 4 | 16);
-        addBox(fire, {-2260, -500, 0}, {-2160, -440, 260}, b.brick, 4 | 16);
-        addBox(fire, {-2460, -500, 160}, {-2260, -440, 260}, b.brick, 4);
-        addBox(fire, {-2460, -500, 0}, {-2260, -492, 160}, b.soot, 4 | 16);
-        addBox(fire, {-2590, -500, 260}, {-2130, -425, 285}, b.marble, 4);
-        addBox(fire, {-2600, -440, 0}, {-2120, -380, 4}, b.stone, 16);
-        w.obstacles.push_back({{-2600, -500, 0}, {-2120, -380, 290}});
-        w.shadowBoxes.push_back({{-2560, -500, 0}, {-2460, -440, 260}});
-        w.shadowBoxes.push_back({{-2260, -500, 0}, {-2160, -440, 260}});
-        w.shadowBoxes.push_back({{-2460, -500, 160}, {-2260, -440, 260}});
-        b.addInstance("study", "firewood", {-2360, -468, 4}, 0, {60, 16, 0}, 24, false);
-        NodeRecord flames;
-        flames.name = "emit fire";
-        flames.parentName = "study";
-        flames.type = 2;
-        flames.positions = {{-2360, -470, 12}};
-        flames.rotations = {Rotation{}};
-        w.nodes.push_back(flames);
-        b.addInstance("study", "desk", {-2550, 250, 0}, 0, {45, 70, 0}, 80);
-        b.addInstance("study", "armchair", {-2250, -250, 0}, kPi * 0.75f, {45, 45, 0}, 100);
-        b.addInstance("study", "bookshelf", {-1950, 380, 0}, -kPi / 2, {100, 25, 0}, 220);
-        b.addInstance("study", "candlestand", {-2130, -150, 0}, 0, {16, 16, 0}, 150, false);
-        b.addInstance("study", "candlestand", {-2700, 380, 0}, 0, {16, 16, 0}, 150, false);
+        b.addProp("study", "fireplace", {-2360, -500, 0}, 0);
+        b.addProp("study", "firewood", {-2160, -460, 0}, 0.3f);
+        b.addProp("study", "armchair", {-2250, -250, 0}, yawFacing(Float3{-2360, -500, 0} - Float3{-2250, -250, 0}));
+        b.addProp("study", "desk", {-2760, 250, 0}, -kPi / 2);
+        b.addProp("study", "chair", {-2710, 250, 0}, kPi / 2);
+        b.addProp("study", "bookshelf ", {-1860, 380, 0}, kPi / 2);
+        b.addProp("study", "candlestand", {-2130, -150, 0}, kPi / 2, false);
+        b.addProp("study", "candlestand", {-2700, -380, 0}, 0, false);
         b.addLight("study", {-2360, 0, 380}, candle, 0.7f, 550, 20);
         b.addLight("study", {-2360, -380, 120}, {1.0f, 0.55f, 0.25f}, 0.5f, 300, 25, false);
     }
@@ -638,21 +624,13 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             w.shadowBoxes.push_back({{x - 130, -1000, 0}, {x + 130, -560, 60}});
         }
         b.addLight("greenhouse", {-1250, -780, 470}, {0.9f, 0.95f, 1.0f}, 0.9f, 900, 60, false);
-        // three living plants on the beds
-        for (Float3 at : {Float3{-1500, -780, 62}, Float3{-1000, -680, 62}, Float3{-1000, -890, 62}}) {
-            char buffer[48];
-            std::snprintf(buffer, sizeof buffer, "animmodel livingplant %02d", ++b.modelCounters["livingplant"]);
-            NodeRecord plantNode;
-            plantNode.name = buffer;
-            plantNode.parentName = "greenhouse";
-            plantNode.type = 4;
-            plantNode.positions = {at};
-            plantNode.rotations = {Rotation{}};
-            w.nodes.push_back(plantNode);
-        }
-        b.addInstance("greenhouse", "flowerpot", {-1700, -300, 0}, 0, {30, 30, 0}, 90);
-        b.addInstance("greenhouse", "flowerpot", {-800, -1280, 0}, 0, {30, 30, 0}, 90);
-        b.addInstance("greenhouse", "bench", {-1250, -1300, 0}, 0, {110, 30, 0}, 50);
+        // three living plants on the beds, turned to the path between them
+        b.addProp("greenhouse", "livingplant", {-1500, -780, 62}, -kPi / 2, false);
+        b.addProp("greenhouse", "livingplant", {-1000, -700, 62}, kPi / 2, false);
+        b.addProp("greenhouse", "livingplant", {-1000, -900, 62}, kPi * 0.6f, false);
+        b.addProp("greenhouse", "flowerpot", {-1700, -300, 0}, 0);
+        b.addProp("greenhouse", "flowerpot", {-800, -1280, 0}, kPi);
+        b.addProp("greenhouse", "bench", {-1250, -1330, 0}, 0);
     }
 
     // Levitating books over the library's reading tables: each bobs through a loop of
