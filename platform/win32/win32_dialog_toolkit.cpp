@@ -11,7 +11,7 @@
 namespace veldmoor {
 namespace {
 
-// An empty dialog template of the spec's size: the controls are added after creation.
+// An empty dialog template of the dialog's own size: the controls are added after creation.
 std::vector<WORD> dialogTemplate(const DialogSpec& spec) {
     DWORD style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER | DS_SETFONT;
     if (spec.closeButton) style |= WS_SYSMENU;
