@@ -6,7 +6,7 @@
 #include "scene/particle_system.h"
 #include "scene/particle_system_cache.h"
 #include "tests/unit/particle_fixture.h"
-#include "tools/assets/inspect_particles.h"
+#include "tools/assets/particle_summary.h"
 
 namespace veldmoor {
 namespace {

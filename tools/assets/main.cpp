@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "assets/pak_archive.h"
-#include "tools/assets/inspect.h"
+#include "tools/assets/file_summary.h"
 #include "tools/assets/rar_writer.h"
 
 namespace veldmoor {

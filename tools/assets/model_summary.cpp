@@ -1,6 +1,6 @@
 // Model summaries for the inspect command: run the reader, then print the record it
 // produced (names and texture paths exactly as read).
-#include "tools/assets/inspect_model.h"
+#include "tools/assets/model_summary.h"
 
 #include <cctype>
 

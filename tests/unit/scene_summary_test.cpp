@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/scene_bytes.h"
-#include "tools/assets/inspect.h"
-#include "tools/assets/inspect_scene.h"
+#include "tools/assets/file_summary.h"
+#include "tools/assets/scene_summary.h"
 
 namespace veldmoor {
 namespace {

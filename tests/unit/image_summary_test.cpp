@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/assets/inspect_image.h"
+#include "tools/assets/image_summary.h"
 
 namespace veldmoor {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "assets/pak_archive.h"
-#include "tools/assets/inspect.h"
+#include "tools/assets/file_summary.h"
 
 namespace veldmoor {
 

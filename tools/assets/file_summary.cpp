@@ -1,12 +1,12 @@
 // Chooses the reader for inspect by the file's name and frames its JSON object.
-#include "tools/assets/inspect.h"
+#include "tools/assets/file_summary.h"
 
 #include <cctype>
 
-#include "tools/assets/inspect_image.h"
-#include "tools/assets/inspect_model.h"
-#include "tools/assets/inspect_particles.h"
-#include "tools/assets/inspect_scene.h"
+#include "tools/assets/image_summary.h"
+#include "tools/assets/model_summary.h"
+#include "tools/assets/particle_summary.h"
+#include "tools/assets/scene_summary.h"
 
 namespace veldmoor {
 namespace {

@@ -2,7 +2,7 @@
 // "complete" false and an error when an entry does not extract.
 #include <gtest/gtest.h>
 
-#include "tools/assets/inspect.h"
+#include "tools/assets/file_summary.h"
 #include "tools/assets/rar_writer.h"
 
 namespace veldmoor {

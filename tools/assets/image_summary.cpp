@@ -1,6 +1,6 @@
 // Picture summaries for the inspect command: decode, then report the size, component
 // count and the CRC-32 of the decoded pixels exactly as the decoder delivered them.
-#include "tools/assets/inspect_image.h"
+#include "tools/assets/image_summary.h"
 
 #include <cctype>
 #include <optional>

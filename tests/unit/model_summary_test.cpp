@@ -2,7 +2,7 @@
 
 #include "tests/support/bsa_fixture.h"
 #include "tests/support/bsm_fixture.h"
-#include "tools/assets/inspect_model.h"
+#include "tools/assets/model_summary.h"
 
 namespace veldmoor {
 namespace {

@@ -1,5 +1,5 @@
 // Lists the layers of a particle system file as the saver reads them.
-#include "tools/assets/inspect_particles.h"
+#include "tools/assets/particle_summary.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The scene is built with the saver's own builder over a vertex pool of its own and
 // texture names that stand for their paths, so face groups show exactly what the
 // saver would draw.
-#include "tools/assets/inspect_scene.h"
+#include "tools/assets/scene_summary.h"
 
 #include <map>
 #include <string>
