@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "shell/command_line.h"
 #include "shell/full_screen.h"
 #include "shell/preview.h"
+#include "shell/run_options.h"
 #include "shell/runtime.h"
 
 namespace {
@@ -79,47 +79,14 @@ int main(int argc, char** argv) {
     if (options.exportResources) return exportResources(platform, *options.exportResources);
 
     Runtime runtime(platform);
-    if (options.log && !runtime.log.attachFile(*options.log)) {
-        std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());
-        return 2;
-    }
-    if (options.media) {
-        std::ifstream in(*options.media, std::ios::binary);
-        runtime.mediaFile.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (runtime.mediaFile.empty()) {
-            std::fprintf(stderr, "veldmoor3d: cannot read the media archive %s\n", options.media->c_str());
-            return 2;
-        }
-    }
+    if (!openRunFiles(runtime, options)) return 2;
     Win32Audio audio;
     runtime.audio = audio.library();
     startProcess(runtime);
 
     std::uint32_t parentWindow = 0;
-    if (options.selectsFlight() && !holdsSwitch(parsed.rest)) {
-        runtime.runMode = RunMode::Run;
-    } else {
-        runtime.runMode = parseCommandLine(joinCommandLine(argc > 0 ? argv[0] : "veldmoor3d", parsed.rest),
-                                           parentWindow);
-    }
-
-    runtime.controls.windowed = options.window.has_value();
-    runtime.controls.frameLimit = options.frames;
-    runtime.controls.screenshot = options.screenshot;
-    runtime.controls.captureFrames = options.captureFrames;
-    if (options.captureDir) runtime.controls.captureDir = *options.captureDir;
-    runtime.controls.benchmark = options.benchmark;
-    runtime.controls.seed = options.seed;
-    runtime.choices = choicesFrom(runtime.settings);
-    if (options.window) runtime.choices.mode = {options.window->width, options.window->height, 32};
-
-    // Overrides of the stored settings for this run.
-    FullScreenChoices& choices = runtime.choices;
-    if (options.showTime) choices.showTime = *options.showTime;
-    if (options.clock24h) choices.clock24h = *options.clock24h;
-    if (options.showFps) choices.showFps = *options.showFps;
-    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
-    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+    runtime.runMode = chooseRunMode(options, parsed.rest, argc > 0 ? argv[0] : "veldmoor3d", parentWindow);
+    applyRunOptions(runtime, options);
 
     int exitCode = 0;
     if (runtime.runMode == RunMode::Configure) {

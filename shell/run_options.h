@@ -1,0 +1,28 @@
+// What both entry points (Linux and Windows) do with our long options once the runtime
+// exists: the log and media file they name, the run mode, and the run's controls and
+// choices (the stored settings with this run's overrides).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/command_line.h"
+#include "shell/runtime.h"
+
+namespace veldmoor {
+
+// Attaches the --log file and reads the --media archive; false (after one line on
+// stderr) when either cannot be used.
+bool openRunFiles(Runtime& runtime, const LongOptions& options);
+
+// The run mode: the flight when an option of ours asks for it and no switch is left,
+// otherwise what the screensaver's command line says (may set parentWindow).
+RunMode chooseRunMode(const LongOptions& options, const std::vector<std::string>& rest,
+                      const std::string& programPath, std::uint32_t& parentWindow);
+
+// The run's controls from the options, and its choices from the settings (loaded by
+// startProcess) with this run's overrides.
+void applyRunOptions(Runtime& runtime, const LongOptions& options);
+
+}  // namespace veldmoor
