@@ -11,6 +11,7 @@
 
 #include "config/options_dialog.h"
 #include "platform/gtk/gtk_dialog_toolkit.h"
+#include "platform/posix/lock_file.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/x11/x11_preview_host.h"
@@ -45,9 +46,9 @@ int exportResources(const std::string& folder) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    ParsedArguments parsed = parseLongOptions(arguments);
-    const HostWindowRequest host = takeHostWindowArguments(parsed.rest, parsed.options.window ? nullptr : std::getenv("XSCREENSAVER_WINDOW"));
-    if (parsed.error.empty() && !host.error.empty()) parsed.error = host.error;
+    const Invocation invocation = parseInvocation(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    const ParsedArguments& parsed = invocation.parsed;
+    const HostWindowRequest& host = invocation.host;
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
         return 2;
@@ -83,12 +84,18 @@ int main(int argc, char** argv) {
         runtime.runMode = chooseRunMode(options, parsed.rest, argc > 0 ? argv[0] : "veldmoor3d", parentWindow);
     }
     applyRunOptions(runtime, options);
-    if (host.showFps && !options.showFps) runtime.choices.showFps = true;  // -fps
+    // xscreensaver runs one hack per monitor: the music comes from the one that takes the
+    // lock first (a hack with no runtime folder cannot agree with the others, and plays).
+    LockFile musicLock;
+    if (host.requested && runtime.choices.enableMusic &&
+        musicLock.tryLock(musicLockPath(std::getenv("XDG_RUNTIME_DIR"))) == LockResult::HeldElsewhere) {
+        runtime.choices.enableMusic = false;
+    }
 
     int exitCode = 0;
     // The Options dialog (GTK) and the preview (an Xlib child of the host's window).
     if (runtime.runMode == RunMode::Configure) {
-        GtkDialogToolkit toolkit;
+        GtkDialogToolkit toolkit(platform.findResource("Icon", 135));
         runConfigure(platform, toolkit, runtime.settings, runtime.defaults, runtime.uiText, runtime.webSiteAddress,
                      runtime.runMode);
     }
