@@ -8,6 +8,7 @@ namespace veldmoor::content {
 
 void furnishClassroom(InteriorBuilder& b) {
     b.addProp("classroom", "blackboard", {1800, 780, 0}, kPi / 2, false);
+    b.world.subjects.push_back({"blackboard", "classroom", {1790, 780, 190}, 110});
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 2; ++col) {
             const Float3 at{1120.0f + row * 170, 620.0f + col * 360, 0};

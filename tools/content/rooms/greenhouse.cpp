@@ -21,6 +21,7 @@ void furnishGreenhouse(InteriorBuilder& b) {
     b.addProp("greenhouse", "livingplant", {-1500, -780, 62}, -kPi / 2, false);
     b.addProp("greenhouse", "livingplant", {-1000, -700, 62}, kPi / 2, false);
     b.addProp("greenhouse", "livingplant", {-1000, -900, 62}, kPi * 0.6f, false);
+    b.world.subjects.push_back({"plant beds", "greenhouse", {-1250, -780, 120}, 300});
     b.addProp("greenhouse", "flowerpot", {-1700, -300, 0}, 0);
     b.addProp("greenhouse", "flowerpot", {-800, -1280, 0}, kPi);
     b.addProp("greenhouse", "bench", {-1250, -1330, 0}, 0);

@@ -22,6 +22,8 @@ void furnishHall(InteriorBuilder& b) {
     b.addLight("hall", {420, 450, 380}, kWarmLight, 0.45f, 450, 20);
     // the clock on the north wall, its dial to the room
     b.addProp("hall", "clock", {450, 700, 0}, kPi, false);
+    b.world.subjects.push_back({"clock", "hall", {450, 680, 130}, 60});
+    b.world.subjects.push_back({"chandelier", "hall", {0, 0, 560}, 90});
     b.addProp("hall", "bench", {-330, 660, 0}, kPi);
     b.addProp("hall", "bench", {330, -660, 0}, 0);
     // banners on the side walls between the windows, the cloth to the room

@@ -21,6 +21,7 @@ void furnishLibrary(InteriorBuilder& b) {
     b.addProp("library", "readinglamp", {2540, -560, 0}, 0, false);
     b.addProp("library", "readinglamp", {2160, 560, 0}, 0, false);
     b.addProp("library", "globe", {2950, 600, 0}, kPi / 2);
+    b.world.subjects.push_back({"globe", "library", {2950, 600, 100}, 50});
 }
 
 void addLevitatingBooks(InteriorBuilder& b, std::uint32_t seed) {

@@ -62,6 +62,7 @@ void furnishStarChamber(InteriorBuilder& b) {
     b.addLight("starchamber", {-380, 2200, 260}, kCandleLight, 0.6f, 380, 15);
     b.addLight("starchamber", {380, 2920, 260}, kCandleLight, 0.6f, 380, 15);
     b.addProp("starchamber", "ssystem", {0, 2560, 0}, 0, false);
+    b.world.subjects.push_back({"orrery", "starchamber", {0, 2560, 150}, 260});
     // fire pillars in the corners, candle stands either side of the way in
     for (float x : {-480.0f, 480.0f})
         for (float y : {2080.0f, 3040.0f}) b.addProp("starchamber", "firepillar", {x, y, 0}, 0, false);

@@ -8,6 +8,7 @@ namespace veldmoor::content {
 
 void furnishStudy(InteriorBuilder& b) {
     b.addProp("study", "fireplace", {-2360, -500, 0}, 0);
+    b.world.subjects.push_back({"fireplace", "study", {-2360, -460, 120}, 120});
     b.addProp("study", "firewood", {-2160, -460, 0}, 0.3f);
     b.addProp("study", "armchair", {-2250, -250, 0}, yawFacing(Float3{-2360, -500, 0} - Float3{-2250, -250, 0}));
     b.addProp("study", "desk", {-2760, 250, 0}, -kPi / 2);
