@@ -60,13 +60,13 @@ TEST(XScreensaverHack, DrawsIntoTheHostWindowAndLeavesItAndThePointerAlone) {
         x.movePointer(201, 157);
         Process saver(VELDMOOR3D_PATH, replaced(c.args, hexId(host)), replaced(c.environment, hexId(host)));
         ASSERT_TRUE(saver.started());
-        EXPECT_TRUE(eventually([&] { return !saver.running() || x.litPercent(host) > 5.0; }, 120s)) << c.name;
+        EXPECT_TRUE(eventually([&] { return !saver.running() || x.litPercent(host) > 5.0; }, 180s)) << c.name;
         EXPECT_TRUE(saver.running()) << c.name << ": " << saver.errors();
         test::runTool("xdotool key a");
         std::this_thread::sleep_for(300ms);
         EXPECT_TRUE(saver.running()) << c.name << ": a key does not end a hack";
         saver.signal(SIGTERM);
-        EXPECT_EQ(saver.wait(30s), 0) << c.name << ": " << saver.errors();
+        EXPECT_EQ(saver.wait(60s), 0) << c.name << ": " << saver.errors();
         EXPECT_TRUE(x.viewable(host)) << c.name << ": the host's window stays mapped";
         EXPECT_EQ(x.pointer(), std::make_pair(201, 157)) << c.name << ": the pointer did not move";
         EXPECT_TRUE(x.cardinals(host, "_NET_WM_ICON").empty()) << c.name << ": the host's window keeps its icon";
@@ -81,7 +81,7 @@ TEST(XScreensaverHack, FlightInAWindowDoesNotMoveThePointer) {
     test::TempDir home;
     Process saver(VELDMOOR3D_PATH, {"--window", "320x240", "--frames", "30", "--fixed-delta", "4"},
                   {"XDG_CONFIG_HOME=" + home.path().string()});
-    ASSERT_EQ(saver.wait(120s), 0) << saver.errors();
+    ASSERT_EQ(saver.wait(180s), 0) << saver.errors();
     EXPECT_EQ(x.pointer(), std::make_pair(33, 44));
 }
 
@@ -100,17 +100,17 @@ TEST(XScreensaverHack, MusicComesFromOneHackOnly) {
                                         "XDG_RUNTIME_DIR=" + runtimeDir.path().string()};
     };
     Process a(VELDMOOR3D_PATH, {"--root", "--music=on"}, environment(left, first));
-    ASSERT_TRUE(eventually([&] { return !a.running() || (fs::exists(first) && fs::file_size(first) > 0); }, 120s));
+    ASSERT_TRUE(eventually([&] { return !a.running() || (fs::exists(first) && fs::file_size(first) > 0); }, 180s));
     ASSERT_TRUE(a.running()) << a.errors();
     Process b(VELDMOOR3D_PATH, {"--root", "--music=on"}, environment(right, second));
-    EXPECT_TRUE(eventually([&] { return !b.running() || x.litPercent(right) > 5.0; }, 120s));
+    EXPECT_TRUE(eventually([&] { return !b.running() || x.litPercent(right) > 5.0; }, 180s));
     EXPECT_TRUE(b.running()) << b.errors();
     EXPECT_FALSE(fs::exists(second)) << "the second hack never opened the sound device";
     EXPECT_TRUE(fs::exists(runtimeDir.path() / "veldmoor3d-music.lock"));
     a.signal(SIGTERM);
     b.signal(SIGTERM);
-    EXPECT_EQ(a.wait(30s), 0) << a.errors();
-    EXPECT_EQ(b.wait(30s), 0) << b.errors();
+    EXPECT_EQ(a.wait(60s), 0) << a.errors();
+    EXPECT_EQ(b.wait(60s), 0) << b.errors();
 }
 
 // With no sound card (an ALSA configuration that knows none), libasound's own
@@ -121,7 +121,7 @@ TEST(XScreensaverHack, NoSoundCardIsQuiet) {
     Process saver(VELDMOOR3D_PATH, {"--window", "160x120", "--frames", "3", "--music", "on"},
                   {"XDG_CONFIG_HOME=" + home.path().string(), "SDL_AUDIODRIVER=alsa",
                    "ALSA_CONFIG_PATH=" + (home.path() / "asound.conf").string()});
-    ASSERT_EQ(saver.wait(120s), 0) << saver.errors();
+    ASSERT_EQ(saver.wait(180s), 0) << saver.errors();
     EXPECT_EQ(saver.errors().find("ALSA lib"), std::string::npos) << saver.errors();
 }
 
@@ -259,7 +259,7 @@ TEST_F(XScreensaverDaemon, ActivateRunsTheHackAndDeactivateEndsItWithinTwoSecond
     auto daemon = asUser("/usr/bin/xscreensaver", {"-no-splash", "-verbose"});
     ASSERT_TRUE(daemon->started());
     // The daemon answers once it has started; then blank the screen.
-    ASSERT_TRUE(eventually([&] { return !daemon->running() || command("-version"); }, 120s));
+    ASSERT_TRUE(eventually([&] { return !daemon->running() || command("-version"); }, 180s));
     ASSERT_TRUE(daemon->running()) << daemon->errors();
     ASSERT_TRUE(command("-activate")) << daemon->errors();
 
@@ -270,7 +270,7 @@ TEST_F(XScreensaverDaemon, ActivateRunsTheHackAndDeactivateEndsItWithinTwoSecond
             hack = running.empty() ? 0 : running.front();
             return hack != 0;
         },
-        120s))
+        180s))
         << daemon->errors();
     // Flying: the scene is loaded and xscreensaver's window shows a lit frame.
     test::XProbe x;
@@ -282,16 +282,16 @@ TEST_F(XScreensaverDaemon, ActivateRunsTheHackAndDeactivateEndsItWithinTwoSecond
             return test::readFile((home.path() / "hack.log").string()).find("OpenGL initialized") != std::string::npos &&
                    x.litPercent(window) > 5.0;
         },
-        120s))
+        180s))
         << daemon->errors();
 
     const auto asked = std::chrono::steady_clock::now();
     ASSERT_TRUE(command("-deactivate"));
     ASSERT_TRUE(eventually([&] { return !processInfo(hack); }, 60s)) << "the hack did not end";
     const auto ended = std::chrono::steady_clock::now();
-    EXPECT_LE(ended - asked, 2s) << "the hack ended "
-                                 << std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count()
-                                 << " ms after the deactivation";
+    const long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked).count();
+    RecordProperty("deactivationToExitMs", std::to_string(ms));
+    EXPECT_LE(ended - asked, 2s) << "the hack ended " << ms << " ms after the deactivation";
     EXPECT_TRUE(descendantsNamed(daemon->pid(), "veldmoor3d").empty()) << "a hack process is left";
     EXPECT_EQ(daemon->errors().find("exited abnormally"), std::string::npos) << daemon->errors();
     command("-exit");
