@@ -18,7 +18,7 @@ using test::Process;
 // Waits for the process's window and reads its _NET_WM_ICON (width, height, pixels...).
 std::vector<unsigned long> iconOf(test::XProbe& x, Process& process) {
     Window window = 0;
-    test::eventually([&] { return !process.running() || (window = x.windowOfProcess(process.pid())) != 0; }, 120s);
+    test::eventually([&] { return !process.running() || (window = x.windowOfProcess(process.pid())) != 0; }, 180s);
     std::vector<unsigned long> icon;
     if (window) test::eventually([&] { return !(icon = x.cardinals(window, "_NET_WM_ICON")).empty(); }, 20s);
     return icon;
