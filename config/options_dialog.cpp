@@ -245,18 +245,14 @@ void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings
     }
     toolkit.showDialog(c.options, true);
 
-    long passes = 0;
+    // The dialogs wait for the user: the loop sleeps until the toolkit has something.
     while (runMode == RunMode::Configure) {
         DialogEvent event;
-        if (toolkit.pollDialogEvent(event)) {
-            if (event.dialog == c.options || event.kind == DialogEventKind::Quit)
-                optionsDialogProcedure(c, event);
-            else if (event.dialog == c.about && c.about != 0)
-                aboutDialogProcedure(c, event);
-        } else if (passes > 100) {
-            platform.sleepMilliseconds(2);
-        }
-        ++passes;
+        if (!toolkit.waitDialogEvent(event, -1)) continue;
+        if (event.dialog == c.options || event.kind == DialogEventKind::Quit)
+            optionsDialogProcedure(c, event);
+        else if (event.dialog == c.about && c.about != 0)
+            aboutDialogProcedure(c, event);
     }
     toolkit.destroyDialog(c.options);
 }

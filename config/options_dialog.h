@@ -83,8 +83,8 @@ void optionsDialogProcedure(ConfigureContext& context, const DialogEvent& event)
 // Handles one event of the About box: OK or close hides it.
 void aboutDialogProcedure(ConfigureContext& context, const DialogEvent& event);
 
-// Runs the configure mode: builds and shows the dialogs, then takes their events until
-// runMode is no longer Configure (OK saves the settings first), and destroys them.
+// Runs the configure mode: builds and shows the dialogs, then waits for their events
+// until runMode is no longer Configure (OK saves the settings first), and destroys them.
 void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
                   const UiText& text, const std::string& webSiteAddress, RunMode& runMode);
 

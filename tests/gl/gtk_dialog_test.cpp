@@ -165,7 +165,7 @@ TEST_F(GtkOptions, ControlsReadBackWhatCodeSetWithoutCommands) {
     DialogEvent event;
     int commands = 0;
     for (int i = 0; i < 100; ++i)
-        if (toolkit.pollDialogEvent(event) && event.kind == DialogEventKind::Command) ++commands;
+        if (toolkit.waitDialogEvent(event, 0) && event.kind == DialogEventKind::Command) ++commands;
     EXPECT_EQ(commands, 0);
     toolkit.destroyDialog(dialog);
 }

@@ -218,7 +218,7 @@ TEST_F(Configure, AboutBoxOpensAndClosesWhileTheDialogRuns) {
     DialogEvent event;
     std::vector<bool> visible;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(toolkit.pollDialogEvent(event));
+        ASSERT_TRUE(toolkit.waitDialogEvent(event, 0));
         if (event.dialog == c.about) aboutDialogProcedure(c, event); else optionsDialogProcedure(c, event);
         visible.push_back(toolkit.dialogs[1].visible);
     }
@@ -237,12 +237,13 @@ TEST_F(Configure, CloseAndQuitEndWithoutSaving) {
     }
 }
 
-TEST_F(Configure, IdlePassesSleepTwoMillisecondsAfterTheFirstHundred) {
+TEST_F(Configure, TheLoopWaitsForTheToolkitAndNeverSleepsOnItsOwn) {
     Action cancel = click(oc::kCancel);
     cancel.idleBefore = 150;
     run({cancel});
-    // Idle passes 101 to 149 sleep; the first 101 passes do not.
-    EXPECT_EQ(platform.millisecondTimer, 49u * 2u);
+    EXPECT_EQ(runMode, RunMode::Exit);
+    EXPECT_EQ(toolkit.waitTimeouts, std::vector<int>(151, -1));
+    EXPECT_EQ(platform.millisecondTimer, 0u);
 }
 
 TEST_F(Configure, ADialogThatCannotBeCreatedEndsTheMode) {
