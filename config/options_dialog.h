@@ -42,6 +42,7 @@ constexpr int kRestoreDefaults = 1031;
 constexpr int kOk = 1032;
 constexpr int kCancel = 1034;
 constexpr int kPicture = 1101;  // our own id: the template's picture has none
+constexpr int kAllMonitors = 1060;  // our own: the flight on every monitor (Monitors 1)
 }  // namespace options_control
 
 // Control ids of the About box.

@@ -187,6 +187,11 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
             if (!value(v) || !parseInteger(v, volume) || volume < 0 || volume > 100)
                 return fail("--music-volume needs a number from 0 to 100");
             o.musicVolume = static_cast<int>(volume);
+        } else if (arg == "--max-fps") {
+            long long fps = 0;
+            if (!value(v) || !parseInteger(v, fps) || fps < 0 || fps > 1000)
+                return fail("--max-fps needs a number of frames per second from 0 (no cap) to 1000");
+            o.maxFps = static_cast<int>(fps);
         } else if (arg == "--media") {
             if (!value(v) || v.empty()) return fail("--media needs an archive file");
             o.media = v;
@@ -287,6 +292,8 @@ std::string usageText() {
            "  --media ARCHIVE         read the media archive from a file\n"
            "  --clock on|off, --clock-24h on|off, --show-fps on|off, --music on|off,\n"
            "  --music-volume N        override the stored settings for this run\n"
+           "  --max-fps N             at most N frames a second (0: as fast as possible); runs with\n"
+           "                          --frames or --benchmark are uncapped unless this is given\n"
            "\n"
            "xscreensaver: -root, -window-id ID and XSCREENSAVER_WINDOW draw into that window\n"
            "(no mode switch, no gamma change, no key or mouse exit: SIGTERM ends it); -fps\n"

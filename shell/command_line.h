@@ -41,6 +41,7 @@ struct LongOptions {
     std::optional<bool> showFps;            // --show-fps on|off
     std::optional<bool> enableMusic;        // --music on|off
     std::optional<int> musicVolume;         // --music-volume 0..100
+    std::optional<int> maxFps;              // --max-fps N: the frame cap, 0..1000 (0: none)
 
     // Whether an option asks for the flight when no switch of the screensaver is left.
     bool selectsFlight() const { return window || frames || benchmark || screenshot; }

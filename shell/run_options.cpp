@@ -38,6 +38,8 @@ void applyRunOptions(Runtime& runtime, const LongOptions& options) {
     controls.benchmark = options.benchmark;
     controls.seed = options.seed;
     controls.checkGl = options.checkGl;
+    const bool automated = options.frames || options.benchmark;
+    controls.waitForRetrace = !automated;
 
     FullScreenChoices& choices = runtime.choices;
     choices = choicesFrom(runtime.settings);
@@ -47,6 +49,9 @@ void applyRunOptions(Runtime& runtime, const LongOptions& options) {
     if (options.showFps) choices.showFps = *options.showFps;
     if (options.enableMusic) choices.enableMusic = *options.enableMusic;
     if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+    // Automated runs measure the machine: no cap unless one is asked for.
+    if (automated) choices.maxFps = 0;
+    if (options.maxFps) choices.maxFps = *options.maxFps;
 }
 
 }  // namespace veldmoor

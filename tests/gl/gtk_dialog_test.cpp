@@ -103,7 +103,7 @@ TEST_F(GtkOptions, AClickTogglesACheckBoxAndEnterPressesOk) {
                  });
     EXPECT_EQ(runMode, RunMode::Exit);
     EXPECT_FALSE(settings.enableMusic);
-    EXPECT_EQ(stored().size(), 11u);
+    EXPECT_EQ(stored().size(), 13u);
     EXPECT_EQ(stored().at("Enable music:"), 0u);
     EXPECT_EQ(stored().at("Clock:"), 1u);
     EXPECT_EQ(stored().at("Gamma:"), 3u);
