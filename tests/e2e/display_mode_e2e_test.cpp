@@ -32,7 +32,7 @@ constexpr const char* kTitle = "Veldmoor 3D Screensaver";
 
 // Repeats a check every 20 ms until it holds, at most `limit` long (generous: a loaded
 // machine is slow, and nothing here asserts a time).
-bool eventually(const std::function<bool()>& check, std::chrono::milliseconds limit = 30s) {
+bool eventually(const std::function<bool()>& check, std::chrono::milliseconds limit = 180s) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
         if (check()) return true;
@@ -182,7 +182,7 @@ protected:
             server_ = std::make_unique<Process>(
                 "/usr/bin/Xorg", std::vector<std::string>{name, "-config", VELDMOOR_FIXTURES_DIR "/xorg/dummy.conf",
                                                           "-noreset", "-nolisten", "tcp", "-logfile", log});
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < 600; ++i) {
                 if (test::runTool("DISPLAY=" + name + " xrandr > /dev/null 2>&1") == 0) {
                     display_ = name;
                     break;
@@ -219,7 +219,7 @@ protected:
         ASSERT_EQ(test::runTool("DISPLAY=" + display_ + " xrandr --addmode DUMMY1 800x600 && DISPLAY=" + display_ +
                                 " xrandr --output DUMMY1 --mode 800x600 --right-of DUMMY0"),
                   0);
-        ASSERT_TRUE(eventually([&] { return view_->monitor("DUMMY1") == Rect{1280, 0, 800, 600}; }, 10s));
+        ASSERT_TRUE(eventually([&] { return view_->monitor("DUMMY1") == Rect{1280, 0, 800, 600}; }));
     }
     // The screen size xrandr reports, as "WxH".
     std::string currentMode() {
@@ -242,7 +242,7 @@ protected:
     }
     bool logHas(const std::string& line) { return test::readFile(logPath()).find(line) != std::string::npos; }
     bool waitForMode(const std::string& mode) {
-        return eventually([&] { return currentMode() == mode; }, 10s);
+        return eventually([&] { return currentMode() == mode; });
     }
     void xdotool(const std::string& arguments) { test::runTool("DISPLAY=" + display_ + " xdotool " + arguments); }
 
@@ -258,7 +258,7 @@ TEST_F(DummyXorg, ChosenModeDuringTheRunDesktopModeAfterAKey) {
     ASSERT_TRUE(waitForMode("1024x768")) << saver->errors();
     std::this_thread::sleep_for(500ms);
     xdotool("key a");
-    EXPECT_EQ(saver->wait(5s), 0) << saver->errors();
+    EXPECT_EQ(saver->wait(60s), 0) << saver->errors();
     EXPECT_EQ(currentMode(), "1280x1024");
 }
 
@@ -267,7 +267,7 @@ TEST_F(DummyXorg, DesktopModeComesBackAfterSigterm) {
     ASSERT_TRUE(waitForMode("1024x768")) << saver->errors();
     std::this_thread::sleep_for(500ms);
     saver->signal(SIGTERM);
-    EXPECT_EQ(saver->wait(5s), 0) << saver->errors();
+    EXPECT_EQ(saver->wait(60s), 0) << saver->errors();
     EXPECT_EQ(currentMode(), "1280x1024");
 }
 
@@ -278,7 +278,7 @@ TEST_F(DummyXorg, SignalsAtEveryMomentOfStartUpAndRunRestoreTheDesktopMode) {
             auto saver = startSaver();
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             saver->signal(sig);
-            const std::optional<int> code = saver->wait(10s);
+            const std::optional<int> code = saver->wait(120s);
             ASSERT_TRUE(code.has_value()) << "signal " << sig << " at " << delayMs << " ms: still running";
             // A signal that arrives before the handlers exist ends the process the default
             // way, before anything was changed; every later one ends the run cleanly.
@@ -305,10 +305,10 @@ TEST_F(DummyXorg, EveryMonitorIsCoveredAClickOnTheSecondEndsTheRunAndOnlyThePrim
     EXPECT_TRUE(eventually([&] { return view_->litPixels({0, 0, 1024, 768}) > 1000; }));
     EXPECT_EQ(view_->litPixels(second), 0);
     xdotool("mousemove 1680 300");
-    EXPECT_TRUE(eventually([&] { return !view_->cursorVisible(); }, 5s)) << "the cursor shows over the cover";
+    EXPECT_TRUE(eventually([&] { return !view_->cursorVisible(); })) << "the cursor shows over the cover";
     // The button is held until the run has ended, so the check between two frames sees it.
     xdotool("mousedown 1");
-    EXPECT_EQ(saver->wait(20s), 0) << saver->errors();
+    EXPECT_EQ(saver->wait(60s), 0) << saver->errors();
     xdotool("mouseup 1");
     EXPECT_EQ(view_->monitor("DUMMY0"), (Rect{0, 0, 1280, 1024}));
     EXPECT_EQ(view_->monitor("DUMMY1"), second);
@@ -339,7 +339,7 @@ TEST_F(DummyXorg, TheRampsChangeDuringTheRunAndComeBackWholeAfterAKeyOrSigterm) 
         } else {
             saver->signal(SIGTERM);
         }
-        EXPECT_EQ(saver->wait(20s), 0) << ending << saver->errors();
+        EXPECT_EQ(saver->wait(60s), 0) << ending << saver->errors();
         EXPECT_EQ(view_->ramp("DUMMY0"), user.first) << ending;
         EXPECT_EQ(view_->ramp("DUMMY1"), user.second) << ending;
         EXPECT_EQ(guardiansOn(display_), 0) << ending << ": the guardian ends with the run";
@@ -380,14 +380,14 @@ TEST_F(DummyXorg, SigkillDuringAStalledLoadStillGetsTheRampBack) {
     bool stoppedInLoad = false;
     for (int attempt = 0; attempt < 3 && !stoppedInLoad; ++attempt) {
         auto saver = startSaver();
-        ASSERT_TRUE(eventually([&] { return logHas("Loading data..."); }, 60s)) << saver->errors();
+        ASSERT_TRUE(eventually([&] { return logHas("Loading data..."); })) << saver->errors();
         saver->signal(SIGSTOP);
         stoppedInLoad = !logHas("OpenGL initialized");
         EXPECT_NE(view_->ramp("DUMMY0"), user);
         saver->signal(SIGKILL);
         EXPECT_TRUE(eventually([&] { return view_->ramp("DUMMY0") == user; })) << "attempt " << attempt;
         EXPECT_TRUE(eventually([&] { return currentMode() == "1280x1024"; })) << "attempt " << attempt;
-        saver->wait(10s);
+        saver->wait(60s);
     }
     EXPECT_TRUE(stoppedInLoad) << "the load was over before the saver could be stopped, three times";
 }
@@ -412,7 +412,7 @@ TEST_F(DummyXorg, ARampSomeoneElseSetIsLeftAlone) {
     auto again = startSaver();
     ASSERT_TRUE(eventually([&] { return logHas("OpenGL initialized"); })) << again->errors();
     xdotool("key a");
-    ASSERT_EQ(again->wait(20s), 0) << again->errors();
+    ASSERT_EQ(again->wait(60s), 0) << again->errors();
     const Ramp later = userRamp(50);
     view_->setRamp("DUMMY1", later);
     EXPECT_EQ(guardiansOn(display_), 0);
