@@ -28,7 +28,7 @@ constexpr ControlSpec kOptionsControls[] = {
     {oc::k12h, K::RadioButton, 297, 117, 47, 10},
     {oc::k24h, K::RadioButton, 297, 128, 45, 10},
     {oc::kExitOnMouseMove, K::CheckBox, 209, 122, 82, 10},
-    {oc::kAllMonitors, K::CheckBox, 209, 132, 82, 10},
+    {oc::kAllMonitors, K::CheckBox, 209, 132, 82, 9},
     {oc::kProductsGroup, K::GroupBox, 6, 144, 345, 31},
     {oc::kProductsLabel, K::Label, 15, 157, 198, 8},
     {oc::kVisit, K::PushButton, 218, 154, 61, 14},
