@@ -28,6 +28,7 @@ constexpr ControlSpec kOptionsControls[] = {
     {oc::k12h, K::RadioButton, 297, 117, 47, 10},
     {oc::k24h, K::RadioButton, 297, 128, 45, 10},
     {oc::kExitOnMouseMove, K::CheckBox, 209, 122, 82, 10},
+    {oc::kAllMonitors, K::CheckBox, 209, 132, 82, 9},
     {oc::kProductsGroup, K::GroupBox, 6, 144, 345, 31},
     {oc::kProductsLabel, K::Label, 15, 157, 198, 8},
     {oc::kVisit, K::PushButton, 218, 154, 61, 14},
@@ -72,6 +73,7 @@ constexpr Caption kCaptions[] = {
     {oc::k24h, "24h_style"},
     {oc::k12h, "12h_style"},
     {oc::kExitOnMouseMove, "exit_on_mouse_move"},
+    {oc::kAllMonitors, "all_monitors"},
     {oc::kVisit, "visit..."},
     {oc::kRestoreDefaults, "restore_defaults"},
     {oc::kOk, "ok"},
@@ -125,6 +127,7 @@ void settingsToControls(ConfigureContext& c) {
     t.setChecked(c.options, oc::kExitOnMouseMove, s.exitOnMouseMove);
     t.setChecked(c.options, oc::kEnableMusic, s.enableMusic);
     t.setChecked(c.options, oc::kUseDesktop, s.useDesktopMode);
+    t.setChecked(c.options, oc::kAllMonitors, s.monitors == 1);
     t.setChecked(c.options, oc::k24h, s.clock24h);
     t.setChecked(c.options, oc::k12h, !s.clock24h);
     t.setTrackPosition(c.options, oc::kVolume, static_cast<int>(s.soundVolume));
@@ -151,6 +154,7 @@ void controlsToSettings(ConfigureContext& c) {
     s.showTime = t.isChecked(c.options, oc::kShowTime);
     s.exitOnMouseMove = t.isChecked(c.options, oc::kExitOnMouseMove);
     s.enableMusic = t.isChecked(c.options, oc::kEnableMusic);
+    s.monitors = t.isChecked(c.options, oc::kAllMonitors) ? 1 : 0;
     s.soundVolume = static_cast<float>(t.trackPosition(c.options, oc::kVolume));
     s.gamma = static_cast<float>(t.trackPosition(c.options, oc::kGamma) * 0.04);
     s.enableSound = false;
@@ -245,18 +249,14 @@ void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings
     }
     toolkit.showDialog(c.options, true);
 
-    long passes = 0;
+    // The dialogs wait for the user: the loop sleeps until the toolkit has something.
     while (runMode == RunMode::Configure) {
         DialogEvent event;
-        if (toolkit.pollDialogEvent(event)) {
-            if (event.dialog == c.options || event.kind == DialogEventKind::Quit)
-                optionsDialogProcedure(c, event);
-            else if (event.dialog == c.about && c.about != 0)
-                aboutDialogProcedure(c, event);
-        } else if (passes > 100) {
-            platform.sleepMilliseconds(2);
-        }
-        ++passes;
+        if (!toolkit.waitDialogEvent(event, -1)) continue;
+        if (event.dialog == c.options || event.kind == DialogEventKind::Quit)
+            optionsDialogProcedure(c, event);
+        else if (event.dialog == c.about && c.about != 0)
+            aboutDialogProcedure(c, event);
     }
     toolkit.destroyDialog(c.options);
 }

@@ -42,6 +42,7 @@ constexpr int kRestoreDefaults = 1031;
 constexpr int kOk = 1032;
 constexpr int kCancel = 1034;
 constexpr int kPicture = 1101;  // our own id: the template's picture has none
+constexpr int kAllMonitors = 1060;  // our own: the flight on every monitor (Monitors 1)
 }  // namespace options_control
 
 // Control ids of the About box.
@@ -83,8 +84,8 @@ void optionsDialogProcedure(ConfigureContext& context, const DialogEvent& event)
 // Handles one event of the About box: OK or close hides it.
 void aboutDialogProcedure(ConfigureContext& context, const DialogEvent& event);
 
-// Runs the configure mode: builds and shows the dialogs, then takes their events until
-// runMode is no longer Configure (OK saves the settings first), and destroys them.
+// Runs the configure mode: builds and shows the dialogs, then waits for their events
+// until runMode is no longer Configure (OK saves the settings first), and destroys them.
 void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
                   const UiText& text, const std::string& webSiteAddress, RunMode& runMode);
 

@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +28,9 @@ void resetToDefaults(Settings& s, const DefaultsTable& d, Platform& p) {
     s.soundVolume = s.musicVolume;
     s.useDesktopMode = defaultInt(d, "UseDktpSet", p) != 0;
     s.clock24h = defaultInt(d, "DigClock_24H", p) != 0;
+    const Settings builtIn{};
+    s.maxFps = builtIn.maxFps;
+    s.monitors = builtIn.monitors;
     // The full-screen run indexes modes with currRes: keep it inside the table.
     if (s.currRes < 0 || s.currRes > kDesktopModeSlot) s.currRes = 0;
 }
@@ -66,6 +70,10 @@ void loadSettings(Settings& s, const DefaultsTable& defaults, Platform& p) {
         readFloat("Sound volume:", s.soundVolume, builtIn.soundVolume);
         readBool("Usemon:", s.useDesktopMode, builtIn.useDesktopMode);
         readBool("Style24h:", s.clock24h, builtIn.clock24h);
+        const auto maxFps = read("Max fps:");
+        s.maxFps = maxFps && *maxFps <= static_cast<std::uint32_t>(kMaxFpsLimit) ? static_cast<int>(*maxFps) : builtIn.maxFps;
+        const auto monitors = read("Monitors:");
+        s.monitors = monitors && *monitors <= 1 ? static_cast<int>(*monitors) : builtIn.monitors;
     }
     if (s.useDesktopMode) applyDesktopMode(s, p);
 }
@@ -83,6 +91,8 @@ void saveSettings(const Settings& s, Platform& p) {
     write("Sound volume:", storedFloat(s.soundVolume));
     write("Usemon:", s.useDesktopMode ? 1 : 0);
     write("Style24h:", s.clock24h ? 1 : 0);
+    write("Max fps:", static_cast<std::uint32_t>(std::clamp(s.maxFps, 0, kMaxFpsLimit)));
+    write("Monitors:", s.monitors == 1 ? 1 : 0);
 }
 
 }  // namespace veldmoor

@@ -12,7 +12,8 @@
 
 namespace veldmoor {
 
-// The key under the current user that holds the eleven values.
+// The key under the current user that holds the values: the eleven of the original
+// saver, then ours (Max fps, Monitors), which older settings files do not have.
 constexpr std::string_view kSettingsKey = "Software\\BRAMBLIX Studio\\Veldmoor 3D Screensaver";
 
 // Slot of `modes` that holds the desktop mode while useDesktopMode is on.
@@ -43,18 +44,27 @@ struct Settings {
     float soundVolume = 1.0f;  // 0..100
     bool useDesktopMode = true;
     bool clock24h = false;
+    int maxFps = 60;   // frame cap of the full-screen run, 0..1000; 0: as fast as possible
+    int monitors = 0;  // 0: the flight on the primary monitor, the others black; 1: on every one
 };
 
-// Fills the eleven stored fields from the default-settings table (modes untouched).
+// The largest frame cap a settings file or --max-fps may ask for.
+constexpr int kMaxFpsLimit = 1000;
+
+// Fills the eleven stored fields from the default-settings table (modes untouched); the
+// frame cap and the monitors choice, which the table does not hold, get their built-in
+// values.
 void resetToDefaults(Settings& settings, const DefaultsTable& defaults, Platform& platform);
 
-// Reads the eleven values from the registry key; when the key is missing (first start)
+// Reads the stored values from the registry key; when the key is missing (first start)
 // applies the defaults and writes them. A value that is missing or not a DWORD keeps
-// the field's built-in value; a stored resolution outside 0..10 reads as 0. Then applies
-// the desktop mode when it is on.
+// the field's built-in value; a stored resolution outside 0..10 reads as 0, a frame cap
+// above 1000 and a monitors choice other than 0 or 1 as their built-in values. Then
+// applies the desktop mode when it is on.
 void loadSettings(Settings& settings, const DefaultsTable& defaults, Platform& platform);
 
-// Writes the eleven values in their fixed order; write failures are ignored.
+// Writes the values in their fixed order (the eleven, then Max fps and Monitors); write
+// failures are ignored.
 void saveSettings(const Settings& settings, Platform& platform);
 
 // Puts the primary screen's size (16 bits) into slot 10 and selects it.

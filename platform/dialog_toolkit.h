@@ -91,9 +91,11 @@ public:
     // The selected entry, -1 when none is.
     virtual int selectedListItem(DialogId dialog, int control) = 0;
 
-    // Handles one pending toolkit event without waiting; false when there was nothing
-    // at all to do. A close request or command for the dialog logic comes back in event.
-    virtual bool pollDialogEvent(DialogEvent& event) = 0;
+    // Handles one toolkit event, waiting up to timeoutMs for one to come (-1: as long as
+    // it takes; 0: not at all); false when nothing at all happened. A close request or
+    // command for the dialog logic comes back in event; a termination signal ends the
+    // wait with a Quit event.
+    virtual bool waitDialogEvent(DialogEvent& event, int timeoutMs) = 0;
 };
 
 }  // namespace veldmoor

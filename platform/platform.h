@@ -57,6 +57,10 @@ struct WindowRequest {
     int height = 0;
     bool fullScreen = true;
     std::uint64_t parentWindow = 0;  // a native window to draw into (0: none)
+    // Full screen only: the render window goes on the primary monitor and a black,
+    // topmost, cursor-less cover window on each of the others. Input on a cover ends the
+    // run as on the render window; covers share its pixel format and GL context.
+    bool coverMonitors = false;
 };
 
 // Key codes the shell tells apart; every other key arrives as its own non-zero code.
@@ -107,7 +111,21 @@ public:
     // Makes no context current and deletes the context (if any).
     virtual void destroyGlContext() = 0;
     virtual void destroyWindow() = 0;
+    // Swaps the buffers of the window the context draws into (see drawInto).
     virtual void swapBuffers() = 0;
+    // Asks the driver to wait for the vertical retrace at each swap: 1, or -1 for the
+    // adaptive form (a late frame is shown at once), 0 for never. False when the driver
+    // offers no such control (or not that interval).
+    virtual bool setSwapInterval(int interval) = 0;
+
+    // --- Cover windows on the other monitors (WindowRequest::coverMonitors) ---------
+    // How many covers there are (0 with a single monitor or without the request).
+    virtual int coverCount() = 0;
+    // Size of a cover's client area.
+    virtual ScreenMode coverSize(int cover) = 0;
+    // Makes the GL context draw into a cover (0 .. coverCount - 1), or into the render
+    // window again for -1; false when it cannot.
+    virtual bool drawInto(int cover) = 0;
 
     // --- Events ------------------------------------------------------------------
     // Takes one event without waiting; false when there is none.
@@ -116,12 +134,27 @@ public:
     virtual void postQuit(int exitCode) = 0;
     // State of the left mouse button as of the last event taken.
     virtual bool leftButtonDown() = 0;
+    // Sleeps until an event is pending or timeoutMs have passed, whichever comes first.
+    virtual void waitForEvents(int timeoutMs) = 0;
 
     // --- Gamma ramp ----------------------------------------------------------------
     // Reads the display's ramp; false when it cannot be read.
     virtual bool getGammaRamp(GammaRamp& ramp) = 0;
-    // Sets the display's ramp; false when the display refuses it.
+    // Sets the display's ramp (on every monitor the run covers); false when the display
+    // refuses it. The ramps found before the first call are kept for restoreGammaRamp.
     virtual bool setGammaRamp(const GammaRamp& ramp) = 0;
+    // Puts back the ramps found before the first setGammaRamp, whole (every monitor,
+    // every entry); false when none were kept or the display refuses them.
+    virtual bool restoreGammaRamp() = 0;
+
+    // --- Display guardian ------------------------------------------------------------
+    // Starts a watcher process that keeps the display's ramps and mode as they are now
+    // and puts them back should this process end without releaseDisplayGuardian (killed,
+    // crashed), as long as the values this process set are still on the display. Called
+    // before the first change of ramp or mode; false when none could be started.
+    virtual bool startDisplayGuardian() = 0;
+    // Tells the guardian the display is as it was: it ends without touching anything.
+    virtual void releaseDisplayGuardian() = 0;
 
     // --- Cursor ----------------------------------------------------------------------
     virtual void showCursor(bool visible) = 0;
@@ -136,6 +169,9 @@ public:
     virtual std::uint32_t milliseconds() = 0;
     virtual LocalTime localTime() = 0;
     virtual void sleepMilliseconds(int ms) = 0;
+    // Real elapsed time in microseconds from an arbitrary start. Unlike queryCounter it
+    // is never virtual: frame pacing waits in real time even under --fixed-delta.
+    virtual std::int64_t realMicroseconds() = 0;
 
     // --- Messages ----------------------------------------------------------------------
     // Shows a message box with an OK button and waits for it (UTF-8 text); automated

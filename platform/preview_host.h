@@ -21,8 +21,9 @@ public:
     // `parent`, showing the picture at its top-left corner; false when the parent names
     // no window or there is no display.
     virtual bool createPreview(std::uint64_t parent, int width, int height, PictureRows picture) = 0;
-    // Takes one event without waiting; false when there was none.
-    virtual bool pollPreviewEvent(PreviewEventKind& event) = 0;
+    // Takes one event, waiting up to timeoutMs for one to come (-1: as long as it takes;
+    // 0: not at all); false when there was none. A termination signal ends the wait.
+    virtual bool waitPreviewEvent(PreviewEventKind& event, int timeoutMs) = 0;
     // Destroys the window (if it still exists) and lets go of the display.
     virtual void destroyPreview() = 0;
 };

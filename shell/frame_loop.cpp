@@ -11,6 +11,7 @@
 #include "scene/render_scene.h"
 #include "scene/scene_graph.h"
 #include "shell/full_screen.h"
+#include "shell/monitor_covers.h"
 #include "shell/screenshot.h"
 
 namespace veldmoor {
@@ -134,7 +135,10 @@ void renderFrame(Runtime& runtime) {
                                                     w.clientRect.height);
     }
     if (w.contextReady && wantsCapture(runtime.controls, frameNumber)) writeCapture(runtime, frameNumber);
+    const bool mirrored = runtime.choices.monitors == 1 && platform.coverCount() > 0 && w.contextReady;
+    if (mirrored) captureForCovers(w);
     platform.swapBuffers();
+    if (mirrored) drawCovers(w, platform);
 }
 
 void runLoop(Runtime& runtime) {
@@ -143,29 +147,43 @@ void runLoop(Runtime& runtime) {
     RunStatistics& stats = runtime.statistics;
     const bool hosted = runtime.controls.hostWindow != 0;
     startFrameClock(w.timer, platform);
+    w.pacer = makeFramePacer(runtime.choices.maxFps);
     stats.lastFrameEnd = RunStatistics::Clock::now();
     while (runtime.runMode == RunMode::Run) {
         WindowEvent event;
         if (platform.pollEvent(event)) {
             if (event.kind == WindowEventKind::Quit) break;
+            // Black covers are drawn once; a window laid over them and gone asks again.
+            if (event.kind == WindowEventKind::Paint && runtime.choices.monitors == 0 && w.contextReady)
+                paintCoversBlack(platform);
             // In a host's window keys belong to the host; it ends the run with a signal.
             if (!(hosted && event.kind == WindowEventKind::KeyDown)) windowProcedure(event, runtime.runMode);
             continue;
         }
+        // The frame cap: sleep until the frame's deadline (events wake the wait early and
+        // are taken first).
+        const std::int64_t now = platform.realMicroseconds();
+        if (const int waitMs = millisecondsUntilNextFrame(w.pacer, now); waitMs > 0) {
+            platform.waitForEvents(waitMs);
+            continue;
+        }
+        frameStarted(w.pacer, now);
         w.frame.localTime = platform.localTime();
         renderFrame(runtime);
         if (!hosted) pollInput(platform, runtime.runMode);
 
-        const auto now = RunStatistics::Clock::now();
+        const auto frameEnd = RunStatistics::Clock::now();
+        if (runtime.controls.benchmark) stats.cpuAtLastFrameMs = RunStatistics::processCpuMs();
         if (!stats.firstFrameMs) {
-            stats.firstFrameMs = std::chrono::duration<double, std::milli>(now - stats.processStart).count();
+            stats.firstFrameMs = std::chrono::duration<double, std::milli>(frameEnd - stats.processStart).count();
+            stats.cpuAtFirstFrameMs = stats.cpuAtLastFrameMs;
         } else {
-            stats.frameMs.push_back(std::chrono::duration<double, std::milli>(now - stats.lastFrameEnd).count());
+            stats.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - stats.lastFrameEnd).count());
             stats.objectsDrawn += runtime.scene.counters.objectsDrawn;
             stats.portalsPassed += runtime.scene.counters.portalsPassed;
             stats.particlesAlive += runtime.particles.liveParticles();
         }
-        stats.lastFrameEnd = now;
+        stats.lastFrameEnd = frameEnd;
         ++stats.framesDrawn;
         if (runtime.controls.checkGl) {
             for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {

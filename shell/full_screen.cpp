@@ -6,11 +6,13 @@
 #include <numeric>
 #include <sstream>
 #include <thread>
+#include <time.h>
 
 #include "assets/custom_data.h"
 #include "scene/scene_loader.h"
 #include "overlay/loading_screen.h"
 #include "shell/frame_loop.h"
+#include "shell/monitor_covers.h"
 #include "shell/screenshot.h"
 
 namespace veldmoor {
@@ -21,6 +23,12 @@ void RunStatistics::endPhase(const std::string& name) {
     phaseStart = now;
 }
 
+double RunStatistics::processCpuMs() {
+    timespec cpu{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu) != 0) return 0.0;
+    return cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1.0e6;
+}
+
 void exitEarly(Runtime& runtime, int exitCode) {
     RenderWindow& w = runtime.window;
     restoreGamma(w, runtime.platform);
@@ -29,6 +37,8 @@ void exitEarly(Runtime& runtime, int exitCode) {
         runtime.platform.showCursor(true);
         w.fullScreen = false;
     }
+    if (w.displayGuarded) runtime.platform.releaseDisplayGuardian();
+    w.displayGuarded = false;
     std::fflush(nullptr);
     runtime.terminate(exitCode);
     std::abort();  // terminate never returns
@@ -56,6 +66,8 @@ FullScreenChoices choicesFrom(const Settings& settings) {
     c.showFps = settings.showFps;
     c.showTime = settings.showTime;
     c.clock24h = settings.clock24h;
+    c.maxFps = settings.maxFps;
+    c.monitors = settings.monitors;
     return c;
 }
 
@@ -117,6 +129,12 @@ bool runFullScreen(Runtime& runtime) {
     w.currentCursor = platform.cursorPosition();
     w.referenceCursor = w.currentCursor;
 
+    // The guardian holds the display's ramps and mode from before the first change.
+    if (w.fullScreen) {
+        w.displayGuarded = platform.startDisplayGuardian();
+        log.write(w.displayGuarded ? "Display guardian started" : "No display guardian");
+    }
+
     const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height,
                                             runtime.controls.hostWindow);
     log.write("Creating window...");
@@ -127,12 +145,18 @@ bool runFullScreen(Runtime& runtime) {
             platform.showCursor(true);
             w.fullScreen = false;
         }
+        if (w.displayGuarded) platform.releaseDisplayGuardian();
+        w.displayGuarded = false;
         return false;
     }
     log.write("Window is create");
     runtime.statistics.endPhase("window");
 
     initGl(w, platform, log, runtime.choices.gamma);
+    if (w.contextReady) {
+        setSwapInterval(platform, log, runtime.controls.waitForRetrace);
+        paintCoversBlack(platform);
+    }
     runtime.statistics.endPhase("context");
     log.write("initializing font...");
     log.write("Loading data...");
@@ -149,6 +173,9 @@ bool runFullScreen(Runtime& runtime) {
     runtime.statistics.endPhase("music");
 
     runLoop(runtime);
+    // Everything is back as it was: the guardian can go without touching anything.
+    if (w.displayGuarded) platform.releaseDisplayGuardian();
+    w.displayGuarded = false;
     return true;
 }
 
@@ -180,6 +207,11 @@ std::string benchmarkJson(const Runtime& runtime) {
     out << ",\"frameMs\":{\"mean\":" << mean << ",\"median\":" << percentile(f, 0.5)
         << ",\"p95\":" << percentile(f, 0.95) << ",\"max\":" << max << "}";
     out << ",\"fps\":" << (mean > 0.0 ? 1000.0 / mean : 0.0);
+    // The processor time over the same frames: cores used = processor time / wall time.
+    const double wallMs = std::accumulate(f.begin(), f.end(), 0.0);
+    const double cpuMs = std::max(0.0, s.cpuAtLastFrameMs - s.cpuAtFirstFrameMs);
+    out << ",\"cpuMs\":" << cpuMs << ",\"cpuMsPerFrame\":" << (f.empty() ? 0.0 : cpuMs / f.size())
+        << ",\"coresUsed\":" << (wallMs > 0.0 ? cpuMs / wallMs : 0.0);
     const double counted = f.empty() ? 1.0 : static_cast<double>(f.size());
     out << ",\"objectsDrawn\":" << s.objectsDrawn / counted << ",\"portalsPassed\":" << s.portalsPassed / counted
         << ",\"particlesAlive\":" << s.particlesAlive / counted;

@@ -14,15 +14,16 @@ int runPreview(Runtime& runtime, PreviewHost& host, std::uint32_t parentWindow) 
     runtime.log.write("Window is create");
     runtime.log.write("", parentWindow);
     runtime.log.write("OpenGL initialized");
+    // The preview sleeps until its window has an event (a repaint, its end) or a
+    // termination signal comes.
     while (runtime.runMode == RunMode::Preview) {
         PreviewEventKind event = PreviewEventKind::Idle;
-        if (host.pollPreviewEvent(event) && event != PreviewEventKind::Idle) {
+        if (host.waitPreviewEvent(event, -1) && event != PreviewEventKind::Idle) {
             // The host's window took ours with it, or the process is asked to end.
             runtime.runMode = RunMode::Exit;
             host.destroyPreview();
             break;
         }
-        runtime.platform.sleepMilliseconds(2);
     }
     return 0;
 }

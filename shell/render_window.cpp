@@ -39,6 +39,7 @@ bool createRenderWindow(RenderWindow& window, Platform& platform, const std::str
     request.height = height;
     request.fullScreen = !window.windowed;
     request.parentWindow = hostWindow;
+    request.coverMonitors = !window.windowed;
     return platform.createWindow(request);
 }
 
@@ -144,12 +145,29 @@ void initGl(RenderWindow& window, Platform& platform, Log& log, float gamma) {
 
 void restoreGamma(RenderWindow& window, Platform& platform) {
     if (!window.gammaChanged) return;
-    if (window.startRampKnown) {
-        platform.setGammaRamp(window.startRamp);
-    } else {
-        setGammaExponent(platform, window.oldGamma);
+    // Every monitor's own ramp comes back whole where the platform kept them; otherwise
+    // the ramp read at start, or the power ramp of its estimate.
+    if (!platform.restoreGammaRamp()) {
+        if (window.startRampKnown) {
+            platform.setGammaRamp(window.startRamp);
+        } else {
+            setGammaExponent(platform, window.oldGamma);
+        }
     }
     window.gammaChanged = false;
+}
+
+void setSwapInterval(Platform& platform, Log& log, bool waitForRetrace) {
+    if (!waitForRetrace) {
+        platform.setSwapInterval(0);
+        log.write("Swap interval: ", 0);
+    } else if (platform.setSwapInterval(-1)) {
+        log.write("Swap interval: ", -1);
+    } else if (platform.setSwapInterval(1)) {
+        log.write("Swap interval: ", 1);
+    } else {
+        log.write("No swap control: the frame cap alone paces the frames");
+    }
 }
 
 void shutdownWindow(RenderWindow& window, Platform& platform, Log& log) {

@@ -10,6 +10,7 @@
 #include "overlay/screen_quads.h"
 #include "platform/platform.h"
 #include "scene/frame_state.h"
+#include "shell/frame_pacer.h"
 #include "shell/frame_timer.h"
 #include "shell/log.h"
 
@@ -33,10 +34,16 @@ struct RenderWindow {
     bool startRampKnown = false;   // whether startRamp could be read
     bool gammaChanged = false;     // whether the run set a ramp of its own
     bool contextReady = false;     // a GL context exists and is current
+    bool displayGuarded = false;   // a guardian process watches the ramps and the mode
     ScreenMode clientRect{};       // client area size after creation
+    // The frame shown on the other monitors (Monitors 1): a copy of the back buffer.
+    GLuint mirrorTexture = 0;
+    int mirrorTextureWidth = 0;
+    int mirrorTextureHeight = 0;
 
     // Frame timing and per-frame state (the frame loop's).
     FrameTimer timer;
+    FramePacer pacer;
     FrameState frame;
     ScreenPoint currentCursor{};
     ScreenPoint referenceCursor{};
@@ -60,6 +67,11 @@ bool setPixelFormat(RenderWindow& window, Platform& platform);
 // capture texture, capability probe, gamma. gamma is the setting (exponent 4 - gamma).
 void initGl(RenderWindow& window, Platform& platform, Log& log, float gamma);
 
+// The swap interval: with waitForRetrace the adaptive form where the driver offers it,
+// else 1 (logged either way, and where neither exists the frame cap alone paces the
+// frames); without it 0.
+void setSwapInterval(Platform& platform, Log& log, bool waitForRetrace);
+
 // Viewport and the 45-degree perspective projection; model-view selected afterwards.
 void setProjection(int width, int height);
 
@@ -67,8 +79,9 @@ void setProjection(int width, int height);
 // the cursor, and posts the quit message.
 void shutdownWindow(RenderWindow& window, Platform& platform, Log& log);
 
-// Puts the ramp found at start back on the display (or, when it could not be read, the
-// power ramp of the estimated exponent). Used at the end of the run and on early exit.
+// Puts the ramps found at start back on the display, whole (or, when they could not be
+// kept, the power ramp of the estimated exponent). Used at the end of the run and on
+// early exit.
 void restoreGamma(RenderWindow& window, Platform& platform);
 
 }  // namespace veldmoor

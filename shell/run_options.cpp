@@ -47,6 +47,9 @@ FullScreenChoices runChoices(const Settings& settings, const LongOptions& option
     if (options.showFps) choices.showFps = *options.showFps;
     if (options.enableMusic) choices.enableMusic = *options.enableMusic;
     if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+    // Automated runs measure the machine: no cap unless one is asked for.
+    if (options.frames || options.benchmark) choices.maxFps = 0;
+    if (options.maxFps) choices.maxFps = *options.maxFps;
     return choices;
 }
 
@@ -61,6 +64,7 @@ void applyRunOptions(Runtime& runtime, const LongOptions& options) {
     controls.seed = options.seed;
     controls.checkGl = options.checkGl;
     runtime.choices = runChoices(runtime.settings, options, controls.hostWindow != 0);
+    controls.waitForRetrace = !(options.frames || options.benchmark);
 }
 
 }  // namespace veldmoor

@@ -41,6 +41,8 @@ struct FullScreenChoices {
     bool showFps = false;
     bool showTime = true;
     bool clock24h = false;
+    int maxFps = 60;   // frames a second at most (0: as fast as possible)
+    int monitors = 0;  // 0: the flight on the primary monitor, black covers on the others; 1: on all
 };
 
 // Our own switches of an automated or windowed run.
@@ -53,6 +55,9 @@ struct RunControls {
     bool benchmark = false;                 // --benchmark
     bool checkGl = false;                   // --check-gl
     std::optional<std::uint32_t> seed;      // --seed S: the random generator ignores the timer
+    // Swaps wait for the vertical retrace; off in automated runs (--frames, --benchmark),
+    // which measure how fast the machine draws.
+    bool waitForRetrace = true;
     // A host's window (xscreensaver): drawn into it, with no mode switch, gamma or cursor
     // change and no key or mouse exit; the host ends the run with SIGTERM.
     std::uint64_t hostWindow = 0;
@@ -75,10 +80,16 @@ struct RunStatistics {
     double rssAtEndMb = 0;           // resident memory after the last frame
     Clock::time_point lastFrameEnd{};
     long long framesDrawn = 0;
+    // Processor time of the whole process (every thread) when the first and the last
+    // frame ended, in milliseconds.
+    double cpuAtFirstFrameMs = 0.0;
+    double cpuAtLastFrameMs = 0.0;
     double peakRssMb = 0.0;  // peak resident memory, read from the system by the entry point
 
     // Closes the current start-up phase under a name.
     void endPhase(const std::string& name);
+    // The processor time this process has used so far, every thread counted.
+    static double processCpuMs();
 };
 
 struct Runtime;

@@ -84,8 +84,9 @@ void FakeDialogToolkit::selectListItem(DialogId dialog, int id, int index) {
 
 int FakeDialogToolkit::selectedListItem(DialogId dialog, int id) { return control(dialog, id).selected; }
 
-bool FakeDialogToolkit::pollDialogEvent(DialogEvent& event) {
+bool FakeDialogToolkit::waitDialogEvent(DialogEvent& event, int timeoutMs) {
     ++polls;
+    waitTimeouts.push_back(timeoutMs);
     if (actions.empty()) {
         exhausted = true;
         event = DialogEvent{DialogEventKind::Quit, 0, 0};

@@ -49,13 +49,14 @@ public:
     };
 
     // --- What a test scripts ---
-    std::deque<Action> actions;  // played back one per pollDialogEvent; when they run
+    std::deque<Action> actions;  // played back one per waitDialogEvent; when they run
                                  // out, a Quit event ends the loop (exhausted is then set)
     bool refuseDialogs = false;  // createDialog fails
 
     // --- What a test reads back ---
     std::vector<Dialog> dialogs;  // by id - 1, kept after destruction
     int polls = 0;
+    std::vector<int> waitTimeouts;  // the timeout of every waitDialogEvent
     bool exhausted = false;
     Control& control(DialogId dialog, int id) { return dialogs.at(dialog - 1).controls.at(id); }
 
@@ -76,7 +77,7 @@ public:
     void setListItems(DialogId dialog, int control, std::span<const std::string> items) override;
     void selectListItem(DialogId dialog, int control, int index) override;
     int selectedListItem(DialogId dialog, int control) override;
-    bool pollDialogEvent(DialogEvent& event) override;
+    bool waitDialogEvent(DialogEvent& event, int timeoutMs) override;
 };
 
 }  // namespace veldmoor

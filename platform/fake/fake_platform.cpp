@@ -37,6 +37,10 @@ bool FakePlatform::createWindow(const WindowRequest& request) {
     if (refuseWindow) return false;
     window_ = request;
     windowExists = true;
+    covers.clear();
+    if (request.fullScreen && request.coverMonitors) covers = monitors;
+    coverSwaps.assign(covers.size(), 0);
+    drawTarget = -1;
     return true;
 }
 
@@ -67,9 +71,43 @@ void FakePlatform::destroyGlContext() {
 void FakePlatform::destroyWindow() {
     calls.push_back("destroyWindow");
     windowExists = false;
+    covers.clear();  // coverSwaps stays for the test to read
+    drawTarget = -1;
 }
 
-void FakePlatform::swapBuffers() { ++swapCount; }
+void FakePlatform::swapBuffers() {
+    if (drawTarget >= 0)
+        ++coverSwaps.at(static_cast<std::size_t>(drawTarget));
+    else
+        ++swapCount;
+}
+
+bool FakePlatform::setSwapInterval(int interval) {
+    calls.push_back("setSwapInterval " + std::to_string(interval));
+    if (!swapControl || (interval < 0 && !adaptiveSwap)) return false;
+    swapInterval = interval;
+    return true;
+}
+
+int FakePlatform::coverCount() { return static_cast<int>(covers.size()); }
+
+ScreenMode FakePlatform::coverSize(int cover) { return covers.at(static_cast<std::size_t>(cover)); }
+
+bool FakePlatform::drawInto(int cover) {
+    if (cover >= coverCount()) return false;
+    drawTarget = cover;
+    return true;
+}
+
+void FakePlatform::waitForEvents(int timeoutMs) {
+    waits.push_back(timeoutMs);
+    realClock += static_cast<std::int64_t>(timeoutMs) * 1000;
+}
+
+std::int64_t FakePlatform::realMicroseconds() {
+    realClock += realStepPerQuery;
+    return realClock;
+}
 
 bool FakePlatform::pollEvent(WindowEvent& event) {
     if (events.empty()) return false;
@@ -98,8 +136,28 @@ bool FakePlatform::setGammaRamp(const GammaRamp& ramp) {
     calls.push_back("setGammaRamp");
     gammaWrites.push_back(ramp);
     if (refuseGamma) return false;
+    if (!savedGamma && gammaReadable) savedGamma = gamma;
     gamma = ramp;
     return true;
+}
+
+bool FakePlatform::restoreGammaRamp() {
+    calls.push_back("restoreGammaRamp");
+    if (!savedGamma || refuseGamma) return false;
+    gamma = *savedGamma;
+    gammaWrites.push_back(gamma);
+    return true;
+}
+
+bool FakePlatform::startDisplayGuardian() {
+    calls.push_back("startDisplayGuardian");
+    guardianRunning = guardianAvailable;
+    return guardianAvailable;
+}
+
+void FakePlatform::releaseDisplayGuardian() {
+    calls.push_back("releaseDisplayGuardian");
+    guardianRunning = false;
 }
 
 void FakePlatform::showCursor(bool visible) {

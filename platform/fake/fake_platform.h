@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     bool gammaReadable = true;               // getGammaRamp succeeds
     bool refuseGamma = false;                // setGammaRamp fails
     GammaRamp gamma{};                       // the display's ramp (starts as i * 256)
+    bool swapControl = true;                 // setSwapInterval succeeds
+    bool adaptiveSwap = false;               // ... also for -1
+    std::vector<ScreenMode> monitors;        // the other monitors: covers made with coverMonitors
+    bool guardianAvailable = true;           // startDisplayGuardian succeeds
+    std::int64_t realClock = 0;              // what realMicroseconds reports (waits advance it)
+    std::int64_t realStepPerQuery = 0;       // advances realClock on every read
     std::map<std::pair<std::string, int>, std::vector<std::uint8_t>> resources;
     std::map<std::string, std::map<std::string, std::uint32_t>> registry;
     bool registryWritable = true;
@@ -59,6 +66,13 @@ public:
     int swapCount = 0;
     PixelFormatRequest lastPixelFormatRequest{};
     WindowRequest lastWindowRequest{};
+    int swapInterval = 0;                    // the interval last set
+    std::vector<ScreenMode> covers;          // the cover windows made
+    int drawTarget = -1;                     // where the context draws (-1: the render window)
+    std::vector<int> coverSwaps;             // swaps per cover
+    std::vector<int> waits;                  // timeouts of waitForEvents, in order
+    std::optional<GammaRamp> savedGamma;     // the ramp before the first setGammaRamp
+    bool guardianRunning = false;
 
     FakePlatform();
 
@@ -74,6 +88,15 @@ public:
     void destroyGlContext() override;
     void destroyWindow() override;
     void swapBuffers() override;
+    bool setSwapInterval(int interval) override;
+    int coverCount() override;
+    ScreenMode coverSize(int cover) override;
+    bool drawInto(int cover) override;
+    void waitForEvents(int timeoutMs) override;
+    bool restoreGammaRamp() override;
+    bool startDisplayGuardian() override;
+    void releaseDisplayGuardian() override;
+    std::int64_t realMicroseconds() override;
     bool pollEvent(WindowEvent& event) override;
     void postQuit(int exitCode) override;
     bool leftButtonDown() override;

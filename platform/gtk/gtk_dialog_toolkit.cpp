@@ -1,6 +1,7 @@
 #include "platform/gtk/gtk_dialog_toolkit.h"
 
 #include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -67,6 +68,7 @@ struct GtkDialogToolkit::State {
     std::deque<DialogEvent> events;
     int quietDepth = 0;  // > 0 while code (not the user) changes a control
     bool quitReported = false;
+    guint wakeSource = 0;  // the main loop's watch on the termination wake descriptor
 
     ControlRecord* find(DialogId dialog, int control) {
         auto d = dialogs.find(dialog);
@@ -116,6 +118,17 @@ gboolean onKey(GtkWidget*, GdkEventKey* key, gpointer data) {
 }
 
 void freeWindowData(gpointer data, GClosure*) { delete static_cast<WindowData*>(data); }
+
+// A termination signal writes to the wake descriptor: its arrival ends the main loop's wait.
+gboolean onTerminationWake(gint, GIOCondition, gpointer) {
+    drainTerminationWake();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean onWaitOver(gpointer data) {
+    *static_cast<bool*>(data) = true;
+    return G_SOURCE_REMOVE;
+}
 
 GtkWidget* makeWidget(ControlRecord& c) {
     switch (c.spec.kind) {
@@ -178,6 +191,7 @@ GtkDialogToolkit::GtkDialogToolkit(std::span<const std::uint8_t> iconPng) : stat
             gtk_window_set_default_icon(icon);
         g_object_unref(loader);
     }
+    if (terminationWakeFd() >= 0) state_->wakeSource = g_unix_fd_add(terminationWakeFd(), G_IO_IN, onTerminationWake, nullptr);
 }
 
 GtkDialogToolkit::~GtkDialogToolkit() {
@@ -185,6 +199,7 @@ GtkDialogToolkit::~GtkDialogToolkit() {
     for (auto& [id, d] : state_->dialogs)
         if (d.owner == 0) open.push_back(id);
     for (DialogId id : open) destroyDialog(id);
+    if (state_->wakeSource != 0) g_source_remove(state_->wakeSource);
 }
 
 bool GtkDialogToolkit::available() const { return state_->available; }
@@ -411,10 +426,17 @@ int GtkDialogToolkit::selectedListItem(DialogId dialog, int control) {
     return gtk_combo_box_get_active(GTK_COMBO_BOX(c->widget));
 }
 
-bool GtkDialogToolkit::pollDialogEvent(DialogEvent& event) {
+bool GtkDialogToolkit::waitDialogEvent(DialogEvent& event, int timeoutMs) {
     event = DialogEvent{};
     bool handled = false;
-    if (state_->events.empty() && state_->available) handled = g_main_context_iteration(nullptr, FALSE);
+    if (state_->events.empty() && state_->available && !(terminationRequested() && !state_->quitReported)) {
+        // The main loop sleeps until a source is ready: an X event, a timer of GTK's own,
+        // the termination wake descriptor, or the timeout asked for.
+        bool over = false;
+        const guint timer = timeoutMs > 0 ? g_timeout_add(static_cast<guint>(timeoutMs), onWaitOver, &over) : 0;
+        handled = g_main_context_iteration(nullptr, timeoutMs != 0);
+        if (timer != 0 && !over) g_source_remove(timer);
+    }
     if (terminationRequested() && !state_->quitReported) {
         state_->quitReported = true;
         state_->events.push_back({DialogEventKind::Quit, 0, 0});

@@ -46,7 +46,7 @@ public:
     void setListItems(DialogId dialog, int control, std::span<const std::string> items) override;
     void selectListItem(DialogId dialog, int control, int index) override;
     int selectedListItem(DialogId dialog, int control) override;
-    bool pollDialogEvent(DialogEvent& event) override;
+    bool waitDialogEvent(DialogEvent& event, int timeoutMs) override;
 
     struct State;
 

@@ -1,16 +1,28 @@
 #include "platform/posix/signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 
 namespace veldmoor {
 namespace {
-// The one mutable global of the backend: a C signal handler can only reach this.
+// The mutable globals of the backend: a C signal handler can only reach these. The pipe
+// lets a loop that sleeps in poll() wake up for the signal (the handler writes one byte).
 volatile std::sig_atomic_t gTerminationRequested = 0;
+int gWakePipe[2] = {-1, -1};
 
-extern "C" void onTerminationSignal(int) { gTerminationRequested = 1; }
+extern "C" void onTerminationSignal(int) {
+    gTerminationRequested = 1;
+    if (gWakePipe[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = write(gWakePipe[1], &byte, 1);
+    }
+}
 }  // namespace
 
 void installTerminationHandlers() {
+    if (gWakePipe[0] < 0 && pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) gWakePipe[0] = gWakePipe[1] = -1;
     struct sigaction action {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -22,6 +34,18 @@ void installTerminationHandlers() {
 
 bool terminationRequested() { return gTerminationRequested != 0; }
 
-void clearTerminationRequest() { gTerminationRequested = 0; }
+void clearTerminationRequest() {
+    gTerminationRequested = 0;
+    drainTerminationWake();
+}
+
+int terminationWakeFd() { return gWakePipe[0]; }
+
+void drainTerminationWake() {
+    if (gWakePipe[0] < 0) return;
+    char bytes[64];
+    while (read(gWakePipe[0], bytes, sizeof(bytes)) > 0) {
+    }
+}
 
 }  // namespace veldmoor

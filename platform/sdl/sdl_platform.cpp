@@ -2,16 +2,27 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <X11/Xlib.h>
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <thread>
 #include <vector>
 
 #include "platform/posix/signals.h"
+#include "platform/x11/randr_display.h"
 
 extern char** environ;
 
@@ -92,6 +103,44 @@ void setWindowIcon(SDL_Window* window, std::span<const std::uint8_t> png) {
     SDL_FreeSurface(icon);
 }
 
+// Whether this is a Wayland session: there the device ramp is not ours to change.
+bool waylandSession() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return (wayland && *wayland) || (driver && std::string_view(driver) == "wayland");
+}
+
+// The guardian's side of the fork: alone in a session of its own (signals to the saver's
+// process group do not reach it), holding no descriptor of the saver's but its end of the
+// pipe (so the X server sees the saver's connection close when the saver dies), it reads
+// until the saver has gone and then settles the display through a connection of its own.
+[[noreturn]] void runGuardianProcess(int socket) {
+    setsid();
+    prctl(PR_SET_NAME, "veldmoor-guard", 0, 0, 0);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) signal(sig, SIG_DFL);
+    if (socket != 3) {
+        dup2(socket, 3);
+    }
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+        dup2(null, 0);
+        dup2(null, 1);
+    }
+    close_range(4, ~0U, 0);
+    RandrDisplay display;
+    const GuardianOutcome outcome = runDisplayGuardian(
+        [](std::uint8_t* buffer, std::size_t size) -> long {
+            for (;;) {
+                const ssize_t got = read(3, buffer, size);
+                if (got >= 0 || errno != EINTR) return static_cast<long>(got);
+            }
+        },
+        display);
+    const std::string summary = outcome.summary();
+    if (!summary.empty()) std::fprintf(stderr, "veldmoor3d: %s\n", summary.c_str());
+    _exit(0);
+}
+
 }  // namespace
 
 SdlPlatform::SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatformOptions options)
@@ -108,6 +157,7 @@ SdlPlatform::SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatfor
 SdlPlatform::~SdlPlatform() {
     destroyGlContext();
     destroyWindow();
+    releaseDisplayGuardian();
     SDL_Quit();
 }
 
@@ -143,6 +193,7 @@ bool SdlPlatform::switchDisplayMode(int width, int height) {
 void SdlPlatform::restoreDisplayMode() {
     // SDL gives the desktop its mode back when the full-screen window leaves full screen.
     if (window_) SDL_SetWindowFullscreen(window_, 0);
+    if (switchedMode_ && originalMode_) tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, *originalMode_));
     switchedMode_.reset();
 }
 
@@ -181,17 +232,28 @@ bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
         return window_ != nullptr;
     }
     Uint32 flags = SDL_WINDOW_OPENGL;
+    // Full screen goes on the primary monitor (display 0), at its corner wherever it sits.
+    SDL_Rect primary{0, 0, 0, 0};
     if (request_.fullScreen) {
         ScreenMode desktop = primaryScreenSize();
         const bool sameAsDesktop = request_.width == desktop.width && request_.height == desktop.height;
         flags |= sameAsDesktop ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_FULLSCREEN;
+        if (SDL_GetDisplayBounds(0, &primary) != 0) primary = SDL_Rect{0, 0, 0, 0};
+        if (!sameAsDesktop && switchedMode_ && originalMode_) {
+            // The guardian learns the mode before SDL sets it: a death in between leaves
+            // the mode as it was, which the guardian then leaves alone.
+            DeviceMode saverMode = *originalMode_;
+            saverMode.width = switchedMode_->width;
+            saverMode.height = switchedMode_->height;
+            tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, saverMode));
+        }
     }
     for (const PixelFormatRequest& candidate : pixelFormatCandidates(request)) {
         setColourBits(candidate.colourBits);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, candidate.depthBits);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, candidate.stencilBits);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, candidate.doubleBuffer ? 1 : 0);
-        window_ = SDL_CreateWindow(request_.title.c_str(), 0, 0, request_.width, request_.height, flags);
+        window_ = SDL_CreateWindow(request_.title.c_str(), primary.x, primary.y, request_.width, request_.height, flags);
         if (!window_) continue;
         // Context creation proves the format: a visual may exist that no context accepts.
         SDL_GLContext probe = SDL_GL_CreateContext(window_);
@@ -199,6 +261,7 @@ bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
             context_ = probe;
             SDL_GL_MakeCurrent(window_, nullptr);
             setWindowIcon(window_, findResource("Icon", 135));
+            if (request_.fullScreen && request_.coverMonitors) createCovers();
             SDL_RaiseWindow(window_);
             return true;
         }
@@ -215,7 +278,7 @@ bool SdlPlatform::createGlContext() {
     if (!context_) context_ = SDL_GL_CreateContext(window_);
     if (!context_) return false;
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) return false;
-    SDL_GL_SetSwapInterval(0);  // fails harmlessly where there is no swap control
+    drawTarget_ = -1;
     return true;
 }
 
@@ -235,16 +298,69 @@ void SdlPlatform::destroyWindow() {
         // window goes. Hide it now and destroy it with the context; a host's window is
         // left as the host made it (mapped).
         if (request_.parentWindow == 0) SDL_HideWindow(window_);
+        for (SDL_Window* cover : covers_) SDL_HideWindow(cover);
         windowClosed_ = true;
         return;
     }
+    destroyCovers();
     SDL_DestroyWindow(window_);
     window_ = nullptr;
     windowClosed_ = false;
 }
 
 void SdlPlatform::swapBuffers() {
-    if (window_) SDL_GL_SwapWindow(window_);
+    if (SDL_Window* target = drawTarget()) SDL_GL_SwapWindow(target);
+}
+
+bool SdlPlatform::setSwapInterval(int interval) {
+    if (!context_) return false;
+    if (SDL_GL_SetSwapInterval(interval) != 0) return false;
+    swapInterval_ = interval;
+    return true;
+}
+
+void SdlPlatform::createCovers() {
+    const int displays = SDL_GetNumVideoDisplays();
+    for (int d = 1; d < displays; ++d) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(d, &bounds) != 0) continue;
+        const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP |
+                             SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_FULLSCREEN_DESKTOP;
+        SDL_Window* cover = SDL_CreateWindow(request_.title.c_str(), bounds.x, bounds.y, bounds.w, bounds.h, flags);
+        if (cover) covers_.push_back(cover);
+    }
+}
+
+void SdlPlatform::destroyCovers() {
+    for (SDL_Window* cover : covers_) SDL_DestroyWindow(cover);
+    covers_.clear();
+    drawTarget_ = -1;
+}
+
+SDL_Window* SdlPlatform::drawTarget() {
+    if (drawTarget_ >= 0 && drawTarget_ < static_cast<int>(covers_.size()))
+        return covers_[static_cast<std::size_t>(drawTarget_)];
+    return window_;
+}
+
+int SdlPlatform::coverCount() { return static_cast<int>(covers_.size()); }
+
+ScreenMode SdlPlatform::coverSize(int cover) {
+    if (cover < 0 || cover >= coverCount()) return {};
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(covers_[static_cast<std::size_t>(cover)], &w, &h);
+    return {w, h, 0};
+}
+
+bool SdlPlatform::drawInto(int cover) {
+    if (!context_ || cover >= coverCount()) return false;
+    SDL_Window* target = cover >= 0 ? covers_[static_cast<std::size_t>(cover)] : window_;
+    if (SDL_GL_MakeCurrent(target, static_cast<SDL_GLContext>(context_)) != 0) return false;
+    drawTarget_ = cover;
+    // Only the render window waits for the retrace: the covers' swaps follow at once.
+    SDL_GL_SetSwapInterval(cover >= 0 ? 0 : swapInterval_);
+    return true;
 }
 
 bool SdlPlatform::pollEvent(WindowEvent& event) {
@@ -297,14 +413,151 @@ bool SdlPlatform::leftButtonDown() {
     return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }
 
+void SdlPlatform::waitForEvents(int timeoutMs) {
+    if (timeoutMs <= 0) return;
+    // SDL waits on the X connection itself while a window is shown; a termination signal
+    // interrupts that wait or, at worst, the timeout ends it.
+    if (videoReady_ && window_ && !terminationRequested()) {
+        SDL_WaitEventTimeout(nullptr, timeoutMs);
+    } else if (!terminationRequested()) {
+        SDL_Delay(static_cast<Uint32>(timeoutMs));
+    }
+}
+
+RandrDisplay& SdlPlatform::randr() {
+    if (!randr_) randr_ = std::make_unique<RandrDisplay>();
+    return *randr_;
+}
+
+SdlPlatform::GammaPath SdlPlatform::gammaPath() {
+    if (gammaPath_ != GammaPath::Unknown) return gammaPath_;
+    if (!initVideo()) return GammaPath::Nowhere;
+    if (waylandSession()) {
+        std::fprintf(stderr, "veldmoor3d: gamma: a Wayland session lends no device ramp; the ramp stays as it is\n");
+        gammaPath_ = GammaPath::Nowhere;
+    } else if (randr().gammaAvailable()) {
+        gammaPath_ = GammaPath::Randr;
+    } else {
+        gammaPath_ = GammaPath::Window;
+    }
+    return gammaPath_;
+}
+
 bool SdlPlatform::getGammaRamp(GammaRamp& ramp) {
-    if (!window_) return false;
-    return SDL_GetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+    switch (gammaPath()) {
+    case GammaPath::Randr: {
+        const std::optional<DeviceRamp> primary = randr().readRamp(randr().primaryCrtc());
+        if (!primary) return false;
+        ramp = gammaRampFrom(*primary);
+        return true;
+    }
+    case GammaPath::Window:
+        if (!window_) return false;
+        return SDL_GetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+    default:
+        return false;
+    }
 }
 
 bool SdlPlatform::setGammaRamp(const GammaRamp& ramp) {
-    if (!window_) return false;
-    return SDL_SetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+    switch (gammaPath()) {
+    case GammaPath::Randr: {
+        if (originalRamps_.empty()) originalRamps_ = randr().realRamps();
+        bool all = !originalRamps_.empty();
+        for (const DeviceRamp& original : originalRamps_) {
+            const DeviceRamp ours = deviceRampFrom(ramp, original.output, original.entries.size() / 3);
+            tellGuardian(encodeRampMessage(GuardianMessage::SaverRamp, ours));
+            all = randr().writeRamp(ours) && all;
+        }
+        return all;
+    }
+    case GammaPath::Window: {
+        if (!window_) return false;
+        if (!windowRamp_) {
+            GammaRamp before;
+            if (SDL_GetWindowGammaRamp(window_, before.red.data(), before.green.data(), before.blue.data()) == 0)
+                windowRamp_ = before;
+        }
+        return SDL_SetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0;
+    }
+    default:
+        return false;
+    }
+}
+
+bool SdlPlatform::restoreGammaRamp() {
+    switch (gammaPath()) {
+    case GammaPath::Randr: {
+        bool all = !originalRamps_.empty();
+        for (const DeviceRamp& original : originalRamps_) {
+            tellGuardian(encodeRampMessage(GuardianMessage::SaverRamp, original));
+            all = randr().writeRamp(original) && all;
+        }
+        return all;
+    }
+    case GammaPath::Window:
+        if (!window_ || !windowRamp_) return false;
+        return SDL_SetWindowGammaRamp(window_, windowRamp_->red.data(), windowRamp_->green.data(),
+                                      windowRamp_->blue.data()) == 0;
+    default:
+        return false;
+    }
+}
+
+bool SdlPlatform::startDisplayGuardian() {
+    if (guardianSocket_ >= 0) return true;
+    if (!initVideo() || waylandSession()) return false;
+    // Without RandR there is nothing the guardian could put back from outside.
+    const std::uint64_t primary = randr().primaryCrtc();
+    if (primary == 0) return false;
+    originalMode_ = randr().readMode(primary);
+    if (gammaPath() == GammaPath::Randr && originalRamps_.empty()) originalRamps_ = randr().realRamps();
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(sockets[0]);
+        close(sockets[1]);
+        return false;
+    }
+    if (pid == 0) runGuardianProcess(sockets[1]);
+    close(sockets[1]);
+    guardianSocket_ = sockets[0];
+    guardianPid_ = static_cast<int>(pid);
+    for (const DeviceRamp& original : originalRamps_) tellGuardian(encodeRampMessage(GuardianMessage::OriginalRamp, original));
+    if (originalMode_) tellGuardian(encodeModeMessage(GuardianMessage::OriginalMode, *originalMode_));
+    return guardianSocket_ >= 0;
+}
+
+void SdlPlatform::releaseDisplayGuardian() {
+    if (guardianSocket_ < 0 && guardianPid_ < 0) return;
+    tellGuardian(encodeRestoredMessage());
+    if (guardianSocket_ >= 0) close(guardianSocket_);
+    guardianSocket_ = -1;
+    // It ends at once after the message; reap it, but never wait long for it.
+    for (int i = 0; i < 100 && guardianPid_ > 0; ++i) {
+        int status = 0;
+        if (waitpid(guardianPid_, &status, WNOHANG) != 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    guardianPid_ = -1;
+}
+
+void SdlPlatform::tellGuardian(const std::vector<std::uint8_t>& message) {
+    if (guardianSocket_ < 0) return;
+    std::size_t sent = 0;
+    while (sent < message.size()) {
+        const ssize_t n = send(guardianSocket_, message.data() + sent, message.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            // The guardian is gone: there is no one left to tell.
+            close(guardianSocket_);
+            guardianSocket_ = -1;
+            return;
+        }
+        sent += static_cast<std::size_t>(n);
+    }
 }
 
 void SdlPlatform::showCursor(bool visible) {
@@ -363,6 +616,11 @@ LocalTime SdlPlatform::localTime() {
 }
 
 void SdlPlatform::sleepMilliseconds(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
+
+std::int64_t SdlPlatform::realMicroseconds() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void SdlPlatform::messageBox(std::string_view text, std::string_view caption) {
     const std::string t(text);

@@ -4,15 +4,22 @@
 // keep automated runs from blocking on message boxes.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
+#include "platform/display_guardian.h"
 #include "platform/posix/registry_file.h"
 #include "resources/embedded_resources.h"
 
 struct SDL_Window;
+
+namespace veldmoor {
+class RandrDisplay;
+}
 
 namespace veldmoor {
 
@@ -42,11 +49,19 @@ public:
     void destroyGlContext() override;
     void destroyWindow() override;
     void swapBuffers() override;
+    bool setSwapInterval(int interval) override;
+    int coverCount() override;
+    ScreenMode coverSize(int cover) override;
+    bool drawInto(int cover) override;
     bool pollEvent(WindowEvent& event) override;
     void postQuit(int exitCode) override;
     bool leftButtonDown() override;
+    void waitForEvents(int timeoutMs) override;
     bool getGammaRamp(GammaRamp& ramp) override;
     bool setGammaRamp(const GammaRamp& ramp) override;
+    bool restoreGammaRamp() override;
+    bool startDisplayGuardian() override;
+    void releaseDisplayGuardian() override;
     void showCursor(bool visible) override;
     ScreenPoint cursorPosition() override;
     void setCursorPosition(ScreenPoint point) override;
@@ -55,6 +70,7 @@ public:
     std::uint32_t milliseconds() override;
     LocalTime localTime() override;
     void sleepMilliseconds(int ms) override;
+    std::int64_t realMicroseconds() override;
     void messageBox(std::string_view text, std::string_view caption) override;
     std::span<const std::uint8_t> findResource(std::string_view type, int number) override;
     bool registryKeyExists(std::string_view key) override;
@@ -68,8 +84,18 @@ public:
     std::uint64_t rootWindowId();
 
 private:
+    // Where the gamma ramp goes: the monitors' CRTCs through RandR; the window's own
+    // ramp (a DirectColor colormap) where RandR has none; nowhere on Wayland.
+    enum class GammaPath { Unknown, Randr, Window, Nowhere };
+
     bool initVideo();
     double elapsedSeconds();
+    GammaPath gammaPath();
+    RandrDisplay& randr();
+    void createCovers();
+    void destroyCovers();
+    SDL_Window* drawTarget();
+    void tellGuardian(const std::vector<std::uint8_t>& message);
 
     std::span<const EmbeddedResource> resources_;
     SdlPlatformOptions options_;
@@ -85,6 +111,16 @@ private:
     bool signalSeen_ = false;
     // Virtual clock: counts advanced by one frame's ticks on every counter read.
     std::int64_t virtualCounter_ = 0;
+    std::vector<SDL_Window*> covers_;  // black cover windows on the other monitors
+    int drawTarget_ = -1;              // the cover the context draws into (-1: window_)
+    int swapInterval_ = 0;             // the render window's swap interval
+    GammaPath gammaPath_ = GammaPath::Unknown;
+    std::unique_ptr<RandrDisplay> randr_;
+    std::vector<DeviceRamp> originalRamps_;   // RandR: every monitor's ramp before the first change
+    std::optional<GammaRamp> windowRamp_;     // the window's ramp before the first change
+    std::optional<DeviceMode> originalMode_;  // the primary monitor's mode, kept for the guardian
+    int guardianSocket_ = -1;                 // our end of the guardian's pipe
+    int guardianPid_ = -1;
 };
 
 }  // namespace veldmoor

@@ -260,9 +260,14 @@ INT_PTR Win32DialogToolkit::handle(HWND window, UINT message, WPARAM wParam, LPA
     return TRUE;
 }
 
-bool Win32DialogToolkit::pollDialogEvent(DialogEvent& event) {
+bool Win32DialogToolkit::waitDialogEvent(DialogEvent& event, int timeoutMs) {
     if (events_.empty()) {
         MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && timeoutMs != 0) {
+            // Sleeps until a message arrives for this thread (or the time is up).
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs),
+                                      QS_ALLINPUT);
+        }
         if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
         if (message.message == WM_QUIT) {
             event = {DialogEventKind::Quit, 0, 0};

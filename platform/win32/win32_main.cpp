@@ -12,6 +12,7 @@
 #include "config/options_dialog.h"
 #include "platform/win32/win32_audio.h"
 #include "platform/win32/win32_dialog_toolkit.h"
+#include "platform/win32/win32_display_guardian.h"
 #include "platform/win32/win32_platform.h"
 #include "platform/win32/win32_preview_host.h"
 #include "shell/command_line.h"
@@ -55,6 +56,8 @@ int exportResources(Platform& platform, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The display guardian is this executable started again by a full-screen run.
+    if (argc == 3 && argv[1] == kDisplayGuardianSwitch) return runWin32DisplayGuardian(argv[2]);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     ParsedArguments parsed = parseLongOptions(arguments);
     if (!parsed.error.empty()) {

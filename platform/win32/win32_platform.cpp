@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/win32_display_guardian.h"
 #include "platform/win32/win32_text.h"
 
 namespace veldmoor {
@@ -79,6 +80,7 @@ Win32Platform::~Win32Platform() {
     destroyGlContext();
     destroyWindow();
     restoreDisplayMode();
+    releaseDisplayGuardian();
     if (classRegistered_) UnregisterClassW(kWindowClass, instance_);
     timeEndPeriod(1);
 }
@@ -100,6 +102,14 @@ bool Win32Platform::switchDisplayMode(int width, int height) {
     wanted.dmPelsWidth = static_cast<DWORD>(width);
     wanted.dmPelsHeight = static_cast<DWORD>(height);
     wanted.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    if (originalMode_) {
+        // The guardian learns the mode before it is set: a death in between leaves the
+        // mode as it was, which the guardian then leaves alone.
+        DeviceMode saverMode = *originalMode_;
+        saverMode.width = width;
+        saverMode.height = height;
+        tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, saverMode));
+    }
     if (ChangeDisplaySettingsW(&wanted, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) return false;
     modeSwitched_ = true;
     return true;
@@ -108,6 +118,7 @@ bool Win32Platform::switchDisplayMode(int width, int height) {
 void Win32Platform::restoreDisplayMode() {
     if (!modeSwitched_) return;
     ChangeDisplaySettingsW(nullptr, 0);
+    if (originalMode_) tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, *originalMode_));
     modeSwitched_ = false;
 }
 
@@ -160,10 +171,88 @@ bool Win32Platform::createWindow(const WindowRequest& request) {
         return false;
     }
     ShowWindow(window_, SW_SHOW);
+    fullScreen_ = !parent && request.fullScreen;
+    if (fullScreen_ && request.coverMonitors) createCovers(title);
     if (!parent) {
         SetForegroundWindow(window_);
         SetFocus(window_);
     }
+    return true;
+}
+
+void Win32Platform::createCovers(const std::wstring& title) {
+    // Every monitor but the primary one (which the render window covers) gets a cover of
+    // the render window's class: its input and cursor are handled alike.
+    std::vector<RECT> others;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof(info);
+            if (GetMonitorInfoW(monitor, &info) && !(info.dwFlags & MONITORINFOF_PRIMARY))
+                reinterpret_cast<std::vector<RECT>*>(data)->push_back(info.rcMonitor);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&others));
+    for (const RECT& r : others) {
+        Cover cover;
+        cover.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, title.c_str(),
+                                       WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, r.left, r.top,
+                                       r.right - r.left, r.bottom - r.top, nullptr, nullptr, instance_, this);
+        if (!cover.window) continue;
+        cover.dc = GetDC(cover.window);
+        if (!cover.dc) {
+            DestroyWindow(cover.window);
+            continue;
+        }
+        covers_.push_back(cover);
+    }
+}
+
+void Win32Platform::destroyCovers() {
+    for (Cover& cover : covers_) {
+        ReleaseDC(cover.window, cover.dc);
+        SetWindowLongPtrW(cover.window, GWLP_USERDATA, 0);
+        DestroyWindow(cover.window);
+    }
+    covers_.clear();
+    drawTarget_ = -1;
+}
+
+HDC Win32Platform::drawTargetDc() const {
+    if (drawTarget_ >= 0 && drawTarget_ < static_cast<int>(covers_.size()))
+        return covers_[static_cast<std::size_t>(drawTarget_)].dc;
+    return dc_;
+}
+
+int Win32Platform::coverCount() { return static_cast<int>(covers_.size()); }
+
+ScreenMode Win32Platform::coverSize(int cover) {
+    RECT rect{};
+    if (cover < 0 || cover >= coverCount() || !GetClientRect(covers_[static_cast<std::size_t>(cover)].window, &rect))
+        return {};
+    return {rect.right - rect.left, rect.bottom - rect.top, 0};
+}
+
+bool Win32Platform::drawInto(int cover) {
+    if (!context_ || cover >= coverCount()) return false;
+    const HDC dc = cover >= 0 ? covers_[static_cast<std::size_t>(cover)].dc : dc_;
+    if (!wglMakeCurrent(dc, context_)) return false;
+    drawTarget_ = cover;
+    // Only the render window waits for the retrace: the covers' swaps follow at once.
+    callSwapInterval(cover >= 0 ? 0 : swapInterval_);
+    return true;
+}
+
+bool Win32Platform::callSwapInterval(int interval) {
+    using SwapInterval = BOOL(WINAPI*)(int);
+    auto swapInterval = reinterpret_cast<SwapInterval>(wglGetProcAddress("wglSwapIntervalEXT"));
+    return swapInterval && swapInterval(interval);
+}
+
+bool Win32Platform::setSwapInterval(int interval) {
+    if (!context_ || !callSwapInterval(interval)) return false;
+    swapInterval_ = interval;
     return true;
 }
 
@@ -193,7 +282,10 @@ bool Win32Platform::choosePixelFormat(const PixelFormatRequest& request) {
 
 bool Win32Platform::setPixelFormat() {
     if (!dc_ || pixelFormat_ == 0) return false;
-    return SetPixelFormat(dc_, pixelFormat_, &pixelFormatDescriptor_) != FALSE;
+    if (!SetPixelFormat(dc_, pixelFormat_, &pixelFormatDescriptor_)) return false;
+    // The covers take the same format, so the one context can draw into them.
+    for (Cover& cover : covers_) SetPixelFormat(cover.dc, pixelFormat_, &pixelFormatDescriptor_);
+    return true;
 }
 
 bool Win32Platform::createGlContext() {
@@ -201,10 +293,7 @@ bool Win32Platform::createGlContext() {
     if (!context_) context_ = wglCreateContext(dc_);
     if (!context_) return false;
     if (!wglMakeCurrent(dc_, context_)) return false;
-    // No wait for the vertical retrace, where the driver lets us choose.
-    using SwapInterval = BOOL(WINAPI*)(int);
-    if (auto swapInterval = reinterpret_cast<SwapInterval>(wglGetProcAddress("wglSwapIntervalEXT")))
-        swapInterval(0);
+    drawTarget_ = -1;
     return true;
 }
 
@@ -223,9 +312,12 @@ void Win32Platform::destroyWindow() {
         // The context outlives the window: textures and models are released after the
         // window goes. Hide it now and destroy it with the context.
         ShowWindow(window_, SW_HIDE);
+        for (Cover& cover : covers_) ShowWindow(cover.window, SW_HIDE);
         windowClosed_ = true;
         return;
     }
+    destroyCovers();
+    fullScreen_ = false;
     if (dc_) ReleaseDC(window_, dc_);
     dc_ = nullptr;
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -236,7 +328,7 @@ void Win32Platform::destroyWindow() {
 }
 
 void Win32Platform::swapBuffers() {
-    if (dc_) SwapBuffers(dc_);
+    if (const HDC dc = drawTargetDc()) SwapBuffers(dc);
 }
 
 LRESULT CALLBACK Win32Platform::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -268,6 +360,10 @@ LRESULT Win32Platform::handleMessage(HWND window, UINT message, WPARAM wParam, L
         return 0;
     case WM_ERASEBKGND:
         return 1;
+    case WM_ACTIVATEAPP:
+        // Another program took the foreground: a screensaver ends then.
+        if (!wParam && fullScreen_) events_.push_back({WindowEventKind::Close, 0, false, 0});
+        break;
     case WM_SYSCOMMAND:
         // No second saver and no monitor power-off while this one runs.
         if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER) return 0;
@@ -306,6 +402,11 @@ void Win32Platform::postQuit(int exitCode) { PostQuitMessage(exitCode); }
 
 bool Win32Platform::leftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
 
+void Win32Platform::waitForEvents(int timeoutMs) {
+    if (timeoutMs <= 0 || !events_.empty()) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(timeoutMs), QS_ALLINPUT);
+}
+
 bool Win32Platform::getGammaRamp(GammaRamp& ramp) {
     WORD table[3][256];
     HDC dc = dc_ ? dc_ : GetDC(nullptr);
@@ -319,6 +420,15 @@ bool Win32Platform::getGammaRamp(GammaRamp& ramp) {
 }
 
 bool Win32Platform::setGammaRamp(const GammaRamp& ramp) {
+    if (!originalRamp_) {
+        GammaRamp before;
+        if (getGammaRamp(before)) originalRamp_ = before;
+    }
+    DeviceRamp device{0, {}};
+    device.entries.insert(device.entries.end(), ramp.red.begin(), ramp.red.end());
+    device.entries.insert(device.entries.end(), ramp.green.begin(), ramp.green.end());
+    device.entries.insert(device.entries.end(), ramp.blue.begin(), ramp.blue.end());
+    tellGuardian(encodeRampMessage(GuardianMessage::SaverRamp, device));
     WORD table[3][256];
     std::copy(ramp.red.begin(), ramp.red.end(), table[0]);
     std::copy(ramp.green.begin(), ramp.green.end(), table[1]);
@@ -327,6 +437,12 @@ bool Win32Platform::setGammaRamp(const GammaRamp& ramp) {
     const BOOL set = dc ? SetDeviceGammaRamp(dc, table) : FALSE;
     if (!dc_ && dc) ReleaseDC(nullptr, dc);
     return set != FALSE;
+}
+
+bool Win32Platform::restoreGammaRamp() {
+    if (!originalRamp_) return false;
+    const GammaRamp original = *originalRamp_;
+    return setGammaRamp(original);
 }
 
 void Win32Platform::showCursor(bool visible) {
@@ -391,6 +507,73 @@ LocalTime Win32Platform::localTime() {
 }
 
 void Win32Platform::sleepMilliseconds(int ms) { Sleep(static_cast<DWORD>(std::max(ms, 0))); }
+
+std::int64_t Win32Platform::realMicroseconds() {
+    LARGE_INTEGER count;
+    LARGE_INTEGER frequency;
+    if (!QueryPerformanceCounter(&count) || !QueryPerformanceFrequency(&frequency) || frequency.QuadPart == 0)
+        return static_cast<std::int64_t>(timeGetTime()) * 1000;
+    return count.QuadPart / frequency.QuadPart * 1'000'000 +
+           count.QuadPart % frequency.QuadPart * 1'000'000 / frequency.QuadPart;
+}
+
+bool Win32Platform::startDisplayGuardian() {
+    if (guardianPipe_) return true;
+    Win32GuardedDisplay screen;
+    const std::optional<DeviceRamp> ramp = screen.readRamp(0);
+    originalMode_ = screen.readMode(0);
+    // The guardian is this executable again, started with a switch of its own; it
+    // inherits only the read end of the pipe.
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
+    SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(path, length) + L"\" " + wide(kDisplayGuardianSwitch) + L" " +
+                               std::to_wstring(reinterpret_cast<std::uintptr_t>(readEnd));
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    const BOOL started = length > 0 && length < MAX_PATH &&
+                         CreateProcessW(path, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(readEnd);
+    if (!started) {
+        CloseHandle(writeEnd);
+        return false;
+    }
+    CloseHandle(process.hThread);
+    guardianProcess_ = process.hProcess;
+    guardianPipe_ = writeEnd;
+    if (ramp) tellGuardian(encodeRampMessage(GuardianMessage::OriginalRamp, *ramp));
+    if (originalMode_) tellGuardian(encodeModeMessage(GuardianMessage::OriginalMode, *originalMode_));
+    return guardianPipe_ != nullptr;
+}
+
+void Win32Platform::releaseDisplayGuardian() {
+    if (!guardianPipe_ && !guardianProcess_) return;
+    tellGuardian(encodeRestoredMessage());
+    if (guardianPipe_) CloseHandle(guardianPipe_);
+    guardianPipe_ = nullptr;
+    if (guardianProcess_) {
+        WaitForSingleObject(guardianProcess_, 1000);
+        CloseHandle(guardianProcess_);
+    }
+    guardianProcess_ = nullptr;
+}
+
+void Win32Platform::tellGuardian(const std::vector<std::uint8_t>& message) {
+    if (!guardianPipe_) return;
+    DWORD written = 0;
+    if (!WriteFile(guardianPipe_, message.data(), static_cast<DWORD>(message.size()), &written, nullptr) ||
+        written != message.size()) {
+        // The guardian is gone: there is no one left to tell.
+        CloseHandle(guardianPipe_);
+        guardianPipe_ = nullptr;
+    }
+}
 
 void Win32Platform::messageBox(std::string_view text, std::string_view caption) {
     if (options_.messagesToStderr) {

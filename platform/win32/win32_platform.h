@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display_guardian.h"
 #include "platform/platform.h"
 
 namespace veldmoor {
@@ -41,11 +42,19 @@ public:
     void destroyGlContext() override;
     void destroyWindow() override;
     void swapBuffers() override;
+    bool setSwapInterval(int interval) override;
+    int coverCount() override;
+    ScreenMode coverSize(int cover) override;
+    bool drawInto(int cover) override;
     bool pollEvent(WindowEvent& event) override;
     void postQuit(int exitCode) override;
     bool leftButtonDown() override;
+    void waitForEvents(int timeoutMs) override;
     bool getGammaRamp(GammaRamp& ramp) override;
     bool setGammaRamp(const GammaRamp& ramp) override;
+    bool restoreGammaRamp() override;
+    bool startDisplayGuardian() override;
+    void releaseDisplayGuardian() override;
     void showCursor(bool visible) override;
     ScreenPoint cursorPosition() override;
     void setCursorPosition(ScreenPoint point) override;
@@ -54,6 +63,7 @@ public:
     std::uint32_t milliseconds() override;
     LocalTime localTime() override;
     void sleepMilliseconds(int ms) override;
+    std::int64_t realMicroseconds() override;
     void messageBox(std::string_view text, std::string_view caption) override;
     std::span<const std::uint8_t> findResource(std::string_view type, int number) override;
     bool registryKeyExists(std::string_view key) override;
@@ -65,6 +75,16 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     double elapsedSeconds();
+    void createCovers(const std::wstring& title);
+    void destroyCovers();
+    HDC drawTargetDc() const;
+    void tellGuardian(const std::vector<std::uint8_t>& message);
+    bool callSwapInterval(int interval);
+
+    struct Cover {
+        HWND window = nullptr;
+        HDC dc = nullptr;
+    };
 
     HINSTANCE instance_;
     Win32PlatformOptions options_;
@@ -77,6 +97,14 @@ private:
     bool modeSwitched_ = false;
     bool cursorHidden_ = false;
     bool windowClosed_ = false;  // destroyWindow came while the context still existed
+    bool fullScreen_ = false;    // the render window covers the primary monitor
+    std::vector<Cover> covers_;  // black cover windows on the other monitors
+    int drawTarget_ = -1;        // the cover the context draws into (-1: window_)
+    int swapInterval_ = 0;       // the render window's swap interval
+    std::optional<GammaRamp> originalRamp_;  // the screen's ramp before the first change
+    std::optional<DeviceMode> originalMode_;
+    HANDLE guardianPipe_ = nullptr;     // our end of the guardian's pipe
+    HANDLE guardianProcess_ = nullptr;
     std::deque<WindowEvent> events_;  // events the window procedure has turned out
     // "Bitmap" resources as BMP files: the stored DIB behind a file header made once.
     std::map<int, std::vector<std::uint8_t>> bitmapFiles_;

@@ -48,12 +48,17 @@ bool Win32PreviewHost::createPreview(std::uint64_t parent, int width, int height
     return true;
 }
 
-bool Win32PreviewHost::pollPreviewEvent(PreviewEventKind& event) {
+bool Win32PreviewHost::waitPreviewEvent(PreviewEventKind& event, int timeoutMs) {
     if (closed_) {
         event = PreviewEventKind::Closed;
         return true;
     }
     MSG message;
+    if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) && timeoutMs != 0) {
+        // Sleeps until a message arrives for this thread (or the time is up).
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs),
+                                  QS_ALLINPUT);
+    }
     if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) return false;
     if (message.message == WM_QUIT) {
         event = PreviewEventKind::Quit;

@@ -17,7 +17,7 @@ public:
     Win32PreviewHost& operator=(const Win32PreviewHost&) = delete;
 
     bool createPreview(std::uint64_t parent, int width, int height, PictureRows picture) override;
-    bool pollPreviewEvent(PreviewEventKind& event) override;
+    bool waitPreviewEvent(PreviewEventKind& event, int timeoutMs) override;
     void destroyPreview() override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -120,14 +121,21 @@ void X11PreviewHost::paint() {
     XFlush(display);
 }
 
-bool X11PreviewHost::pollPreviewEvent(PreviewEventKind& event) {
+bool X11PreviewHost::waitPreviewEvent(PreviewEventKind& event, int timeoutMs) {
     event = PreviewEventKind::Idle;
+    Display* display = asDisplay(display_);
+    if (display && XPending(display) == 0 && timeoutMs != 0 && !terminationRequested()) {
+        // Sleeps on the X connection (and the termination wake descriptor) until either
+        // has something to read.
+        pollfd waits[2] = {{ConnectionNumber(display), POLLIN, 0}, {terminationWakeFd(), POLLIN, 0}};
+        const nfds_t count = terminationWakeFd() >= 0 ? 2 : 1;
+        if (poll(waits, count, timeoutMs) > 0 && (waits[1].revents & POLLIN)) drainTerminationWake();
+    }
     if (terminationRequested() && !quitReported_) {
         quitReported_ = true;
         event = PreviewEventKind::Quit;
         return true;
     }
-    Display* display = asDisplay(display_);
     if (!display || XPending(display) == 0) return false;
     XEvent e;
     XNextEvent(display, &e);

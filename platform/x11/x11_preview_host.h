@@ -17,7 +17,7 @@ public:
     X11PreviewHost& operator=(const X11PreviewHost&) = delete;
 
     bool createPreview(std::uint64_t parent, int width, int height, PictureRows picture) override;
-    bool pollPreviewEvent(PreviewEventKind& event) override;
+    bool waitPreviewEvent(PreviewEventKind& event, int timeoutMs) override;
     void destroyPreview() override;
 
     // The child window's id (0 when there is none), for tests.

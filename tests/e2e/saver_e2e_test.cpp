@@ -58,7 +58,8 @@ TEST(SaverEndToEnd, BenchmarkPrintsOneJsonObject) {
     EXPECT_EQ(last.front(), '{');
     EXPECT_EQ(last.back(), '}');
     for (const char* key : {"\"startupMs\"", "\"firstFrame\"", "\"frames\":20", "\"frameMs\"", "\"mean\"",
-                            "\"median\"", "\"p95\"", "\"max\"", "\"fps\"", "\"peakRssMb\"", "\"cores\""})
+                            "\"median\"", "\"p95\"", "\"max\"", "\"fps\"", "\"peakRssMb\"", "\"cores\"",
+                            "\"cpuMs\"", "\"cpuMsPerFrame\"", "\"coresUsed\""})
         EXPECT_NE(last.find(key), std::string::npos) << key << " in " << last;
 }
 

@@ -6,6 +6,7 @@
 #include "shell/frame_loop.h"
 #include "shell/full_screen.h"
 #include "shell/gamma.h"
+#include "shell/monitor_covers.h"
 #include "tests/support/fake_media.h"
 #include "tests/support/gl_test_context.h"
 
@@ -84,11 +85,13 @@ TEST_F(RunFixture, ShutdownOrderRestoresGammaThenWindowThenContextAndDisplay) {
     for (int i = 0; i < 256; ++i) platform.gamma.red[i] = platform.gamma.green[i] = platform.gamma.blue[i] = i * 257;
     const GammaRamp userRamp = platform.gamma;
     ASSERT_TRUE(runFullScreen(runtime));
+    // The guardian watches from before the first change until everything is back.
     const std::vector<std::string> expected = {
-        "switchDisplayMode 1024x768", "hideCursor",     "createWindow",    "choosePixelFormat",
-        "setPixelFormat",             "createGlContext", "setGammaRamp",   "setGammaRamp",
-        "destroyWindow",              "destroyGlContext", "restoreDisplayMode", "showCursor",
-        "postQuit"};
+        "startDisplayGuardian", "switchDisplayMode 1024x768", "hideCursor",         "createWindow",
+        "choosePixelFormat",    "setPixelFormat",             "createGlContext",    "setGammaRamp",
+        "setSwapInterval -1",   "setSwapInterval 1",          "restoreGammaRamp",   "destroyWindow",
+        "destroyGlContext",     "restoreDisplayMode",         "showCursor",         "postQuit",
+        "releaseDisplayGuardian"};
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(platform.swapCount, 1 + 4 + 5) << "the black screen, four loading pictures, five frames";
     ASSERT_EQ(platform.gammaWrites.size(), 2u);
@@ -145,7 +148,7 @@ TEST_F(RunFixture, WindowedRunLeavesDisplayGammaAndCursorAlone) {
     runtime.controls.frameLimit = 3;
     ASSERT_TRUE(runFullScreen(runtime));
     for (const std::string& call : platform.calls) {
-        EXPECT_EQ(call.find("Display"), std::string::npos) << call;
+        EXPECT_EQ(call.find("Display"), std::string::npos) << call << ": no guardian either";
         EXPECT_NE(call, "setGammaRamp");
         EXPECT_NE(call, "hideCursor");
     }
@@ -167,6 +170,107 @@ TEST_F(RunFixture, EarlyExitRestoresGammaAndDisplayFirst) {
     EXPECT_EQ(code, 0);
     ASSERT_FALSE(platform.messages.empty());
     EXPECT_EQ(platform.messages.back().text, "Unable open Logo/4loader_rd.tga");
+}
+
+TEST_F(RunFixture, TheFrameCapSleepsUntilEachDeadlineAndNoCapNeverWaits) {
+    runtime.choices.maxFps = 15;
+    runtime.controls.frameLimit = 31;
+    ASSERT_TRUE(runFullScreen(runtime));
+    // One sleep before every frame after the first, each up to its deadline: 30 frame
+    // intervals of 1/15 s in all (rounded up to whole milliseconds, never more than 1 ms
+    // late since the deadlines keep their rhythm), and no pass of the loop without a
+    // frame or a sleep.
+    EXPECT_EQ(platform.waits.size(), 30u);
+    for (int wait : platform.waits) EXPECT_TRUE(wait == 66 || wait == 67) << wait;
+    EXPECT_GE(platform.realClock, 30 * 66'667);
+    EXPECT_LE(platform.realClock, 30 * 66'667 + 1'000);
+
+    FakePlatform p2;
+    Runtime r2(p2);
+    prepareRun(r2, p2, archive);
+    r2.choices.maxFps = 0;
+    r2.controls.frameLimit = 31;
+    ASSERT_TRUE(runFullScreen(r2));
+    EXPECT_TRUE(p2.waits.empty());
+}
+
+TEST_F(RunFixture, AutomatedRunsDoNotWaitForTheRetraceOthersAskForTheAdaptiveFormFirst) {
+    struct Case {
+        bool waitForRetrace;
+        bool adaptive;
+        int interval;
+    };
+    for (const Case c : {Case{false, true, 0}, Case{true, true, -1}, Case{true, false, 1}}) {
+        FakePlatform p;
+        Runtime r(p);
+        prepareRun(r, p, archive);
+        r.controls.frameLimit = 1;
+        r.controls.waitForRetrace = c.waitForRetrace;
+        p.swapInterval = 99;
+        p.adaptiveSwap = c.adaptive;
+        ASSERT_TRUE(runFullScreen(r));
+        EXPECT_EQ(p.swapInterval, c.interval);
+    }
+}
+
+TEST_F(RunFixture, CoversStayBlackOrShowTheFlightOnEveryFrame) {
+    for (int monitors : {0, 1}) {
+        FakePlatform p;
+        Runtime r(p);
+        prepareRun(r, p, archive);
+        p.monitors = {{800, 600, 0}, {1280, 1024, 0}};
+        r.choices.mode = {1024, 768, 32};
+        r.choices.monitors = monitors;
+        r.controls.frameLimit = 5;
+        // A window that went away from a cover asks for it to be drawn again.
+        p.events.push_back({WindowEventKind::Paint, 0, false, 0});
+        ASSERT_TRUE(runFullScreen(r));
+        EXPECT_TRUE(p.lastWindowRequest.coverMonitors);
+        const int expected = monitors == 0 ? 2 : 1 + 5;  // once after the context, then repaints or frames
+        EXPECT_EQ(p.coverSwaps, (std::vector<int>{expected, expected})) << monitors;
+        EXPECT_EQ(p.swapCount, 1 + 4 + 5) << monitors;
+        EXPECT_EQ(p.drawTarget, -1) << "the render window is drawn into again";
+    }
+    // Windowed and hosted runs have no covers.
+    FakePlatform p;
+    Runtime r(p);
+    prepareRun(r, p, archive);
+    p.monitors = {{800, 600, 0}};
+    r.controls.windowed = true;
+    r.controls.frameLimit = 1;
+    ASSERT_TRUE(runFullScreen(r));
+    EXPECT_FALSE(p.lastWindowRequest.coverMonitors);
+    EXPECT_TRUE(p.covers.empty());
+}
+
+TEST_F(RunFixture, ACoverShowsTheFramesMiddleInItsOwnShape) {
+    // Four upright stripes, red, green, blue and white, fill the 64 x 64 back buffer.
+    glDisable(GL_SCISSOR_TEST);
+    const float stripes[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
+    glEnable(GL_SCISSOR_TEST);
+    for (int i = 0; i < 4; ++i) {
+        glScissor(i * 16, 0, 16, 64);
+        glClearColor(stripes[i][0], stripes[i][1], stripes[i][2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    RenderWindow window;
+    window.clientRect = {64, 64, 0};
+    captureForCovers(window);
+    ASSERT_NE(window.mirrorTexture, 0u);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // A cover half as wide as it is tall (drawn into the same buffer by the fake):
+    // the middle half of the frame, green and blue, not all four stripes squeezed.
+    platform.covers = {{32, 64, 0}};
+    platform.coverSwaps = {0};
+    drawCovers(window, platform);
+    EXPECT_EQ(platform.coverSwaps[0], 1);
+    EXPECT_EQ(gl.pixel(4, 32), 0x00FF00FFu);
+    EXPECT_EQ(gl.pixel(27, 32), 0x0000FFFFu);
+    EXPECT_EQ(gl.pixel(48, 32), 0x000000FFu) << "outside the cover's viewport nothing is drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    glDeleteTextures(1, &window.mirrorTexture);
 }
 
 TEST_F(RunFixture, FailedWindowCreationRestoresTheDisplay) {

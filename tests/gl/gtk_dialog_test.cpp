@@ -103,7 +103,7 @@ TEST_F(GtkOptions, AClickTogglesACheckBoxAndEnterPressesOk) {
                  });
     EXPECT_EQ(runMode, RunMode::Exit);
     EXPECT_FALSE(settings.enableMusic);
-    EXPECT_EQ(stored().size(), 11u);
+    EXPECT_EQ(stored().size(), 13u);
     EXPECT_EQ(stored().at("Enable music:"), 0u);
     EXPECT_EQ(stored().at("Clock:"), 1u);
     EXPECT_EQ(stored().at("Gamma:"), 3u);
@@ -165,7 +165,7 @@ TEST_F(GtkOptions, ControlsReadBackWhatCodeSetWithoutCommands) {
     DialogEvent event;
     int commands = 0;
     for (int i = 0; i < 100; ++i)
-        if (toolkit.pollDialogEvent(event) && event.kind == DialogEventKind::Command) ++commands;
+        if (toolkit.waitDialogEvent(event, 0) && event.kind == DialogEventKind::Command) ++commands;
     EXPECT_EQ(commands, 0);
     toolkit.destroyDialog(dialog);
 }

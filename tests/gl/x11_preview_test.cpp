@@ -17,12 +17,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Polls the host until it reports something other than None, or gives up after many polls.
+// Waits on the host until it reports something other than Idle, or gives up after many waits.
 PreviewEventKind pollUntilEvent(X11PreviewHost& host, int polls) {
     for (int i = 0; i < polls; ++i) {
         PreviewEventKind event = PreviewEventKind::Idle;
-        if (host.pollPreviewEvent(event) && event != PreviewEventKind::Idle) return event;
-        std::this_thread::sleep_for(2ms);
+        if (host.waitPreviewEvent(event, 2) && event != PreviewEventKind::Idle) return event;
     }
     return PreviewEventKind::Idle;
 }
@@ -45,8 +44,7 @@ TEST(X11Preview, ShowsThePictureInsideTheParentAndEndsWithIt) {
     // Let the exposure arrive and be painted.
     for (int i = 0; i < 200; ++i) {
         PreviewEventKind event;
-        host.pollPreviewEvent(event);
-        std::this_thread::sleep_for(2ms);
+        host.waitPreviewEvent(event, 2);
     }
     XImage* image = XGetImage(display, static_cast<Window>(host.window()), 0, 0, 157, 117, AllPlanes, ZPixmap);
     ASSERT_NE(image, nullptr);

@@ -67,6 +67,7 @@ TEST(CommandLine, BadLongOptionsGiveOneLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--window"}, {"--window", "640"}, {"--window", "0x480"}, {"--frames", "-3"},
         {"--frames", "ten"}, {"--local-time", "25:00:00"}, {"--messages", "popup"}, {"--help=yes"},
+        {"--max-fps", "-1"}, {"--max-fps", "1001"}, {"--max-fps", "fast"},
     };
     for (const auto& args : bad) {
         ParsedArguments parsed = parseLongOptions(args);

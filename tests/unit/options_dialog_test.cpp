@@ -69,6 +69,7 @@ TEST_F(Configure, OpensWithCaptionsLayoutAndTheDesktopModeListDisabled) {
         {oc::kMiscGroup, "Misc Options"},    {oc::kShowFps, "Show FPS"},
         {oc::kShowTime, "Show Time"},        {oc::k24h, "24h format"},
         {oc::k12h, "12h format"},            {oc::kExitOnMouseMove, "Exit on Mouse Move"},
+        {oc::kAllMonitors, "All monitors"},
         {oc::kVisit, "Visit..."},            {oc::kAbout, "About..."},
         {oc::kRestoreDefaults, "Restore Defaults"}, {oc::kOk, "OK"},
         {oc::kCancel, "Cancel"},
@@ -138,9 +139,10 @@ TEST_F(Configure, OkWithMusicOffKeepsTheVolumeAndClearsTheUnusedFields) {
     const std::pair<const char*, std::uint32_t> expected[] = {
         {"Resolution:", 10}, {"Gamma:", 3},         {"Fps:", 0},          {"Clock:", 1},
         {"ExitMM:", 1},      {"Enable sound:", 0},  {"Enable music:", 0}, {"Music volume:", 0},
-        {"Sound volume:", 30}, {"Usemon:", 1},      {"Style24h:", 0},
+        {"Sound volume:", 30}, {"Usemon:", 1},      {"Style24h:", 0},  {"Max fps:", 60},
+        {"Monitors:", 0},
     };
-    EXPECT_EQ(stored().size(), 11u);
+    EXPECT_EQ(stored().size(), 13u);
     for (const auto& [name, value] : expected) EXPECT_EQ(stored().at(name), value) << name;
     EXPECT_EQ(settings.modes[10], (DisplayMode{1600, 900, 16}));
 }
@@ -171,6 +173,28 @@ TEST_F(Configure, ACheckBoxClickedTwiceRestoresRecordAndBox) {
         EXPECT_EQ(control(c.dependent).enabled, dependentEnabled) << c.box;
         settings.*c.field = before;
     }
+}
+
+TEST_F(Configure, AllMonitorsShowsAndStoresTheMonitorsChoiceAndRestoreDefaultsClearsIt) {
+    for (int before : {0, 1}) {
+        toolkit = FakeDialogToolkit{};
+        runMode = RunMode::Configure;
+        platform.registry.clear();
+        settings.monitors = before;
+        settings.maxFps = 24;
+        run({click(oc::kAllMonitors), click(oc::kOk)});
+        EXPECT_EQ(settings.monitors, 1 - before);
+        EXPECT_EQ(stored().at("Monitors:"), static_cast<std::uint32_t>(1 - before));
+        EXPECT_EQ(stored().at("Max fps:"), 24u) << "no control of its own: kept as it was";
+    }
+    toolkit = FakeDialogToolkit{};
+    runMode = RunMode::Configure;
+    settings.monitors = 1;
+    settings.maxFps = 24;
+    run({click(oc::kRestoreDefaults), click(oc::kCancel)});
+    EXPECT_FALSE(control(oc::kAllMonitors).checked);
+    EXPECT_EQ(settings.monitors, 0);
+    EXPECT_EQ(settings.maxFps, 60);
 }
 
 TEST_F(Configure, OkWithDesktopOffAndNoSelectionStoresTheFirstMode) {
@@ -218,7 +242,7 @@ TEST_F(Configure, AboutBoxOpensAndClosesWhileTheDialogRuns) {
     DialogEvent event;
     std::vector<bool> visible;
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(toolkit.pollDialogEvent(event));
+        ASSERT_TRUE(toolkit.waitDialogEvent(event, 0));
         if (event.dialog == c.about) aboutDialogProcedure(c, event); else optionsDialogProcedure(c, event);
         visible.push_back(toolkit.dialogs[1].visible);
     }
@@ -237,12 +261,13 @@ TEST_F(Configure, CloseAndQuitEndWithoutSaving) {
     }
 }
 
-TEST_F(Configure, IdlePassesSleepTwoMillisecondsAfterTheFirstHundred) {
+TEST_F(Configure, TheLoopWaitsForTheToolkitAndNeverSleepsOnItsOwn) {
     Action cancel = click(oc::kCancel);
     cancel.idleBefore = 150;
     run({cancel});
-    // Idle passes 101 to 149 sleep; the first 101 passes do not.
-    EXPECT_EQ(platform.millisecondTimer, 49u * 2u);
+    EXPECT_EQ(runMode, RunMode::Exit);
+    EXPECT_EQ(toolkit.waitTimeouts, std::vector<int>(151, -1));
+    EXPECT_EQ(platform.millisecondTimer, 0u);
 }
 
 TEST_F(Configure, ADialogThatCannotBeCreatedEndsTheMode) {

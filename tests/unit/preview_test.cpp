@@ -26,7 +26,9 @@ struct ScriptedHost : PreviewHost {
         parent = p, width = w, height = h, picture = rows;
         return !refuse;
     }
-    bool pollPreviewEvent(PreviewEventKind& event) override {
+    std::vector<int> timeouts;  // of every wait
+    bool waitPreviewEvent(PreviewEventKind& event, int timeoutMs) override {
+        timeouts.push_back(timeoutMs);
         if (events.empty()) return false;
         event = events.front();
         events.pop_front();
@@ -61,7 +63,9 @@ TEST(Preview, RunsUntilTheWindowIsGoneOrTheProcessIsAskedToEnd) {
         EXPECT_EQ(host.width, kPreviewWidth);
         EXPECT_EQ(host.height, kPreviewHeight);
         EXPECT_EQ(host.destroys, 1);
-        EXPECT_EQ(platform.millisecondTimer, 4u);  // two passes, 2 ms each
+        // It waits for its window's events without a limit: no pass sleeps a fixed time.
+        EXPECT_EQ(host.timeouts, (std::vector<int>{-1, -1, -1}));
+        EXPECT_EQ(platform.millisecondTimer, 0u);
         // No bitmap 143 in this build: the placeholder of its size.
         EXPECT_EQ(host.picture.width, 154);
         EXPECT_EQ(host.picture.height, 120);

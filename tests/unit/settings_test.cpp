@@ -42,7 +42,8 @@ DefaultsTable shippedDefaults(Platform& platform) {
 
 const char* const kValueNames[] = {"Resolution:",   "Gamma:",        "Fps:",         "Clock:",
                                    "ExitMM:",       "Enable sound:", "Enable music:", "Music volume:",
-                                   "Sound volume:", "Usemon:",       "Style24h:"};
+                                   "Sound volume:", "Usemon:",       "Style24h:",     "Max fps:",
+                                   "Monitors:"};
 
 TEST(Settings, FirstStartWritesTheShippedDefaultsThenSelectsTheDesktopMode) {
     ShippedPlatform platform;
@@ -52,10 +53,10 @@ TEST(Settings, FirstStartWritesTheShippedDefaultsThenSelectsTheDesktopMode) {
     loadSettings(settings, defaults, platform);
     EXPECT_TRUE(platform.messages.empty());
 
-    const std::uint32_t expected[] = {3, 3, 0, 1, 1, 1, 1, 50, 50, 1, 0};
+    const std::uint32_t expected[] = {3, 3, 0, 1, 1, 1, 1, 50, 50, 1, 0, 60, 0};
     const auto& stored = platform.registry[std::string(kSettingsKey)];
-    EXPECT_EQ(stored.size(), 11u);
-    for (int i = 0; i < 11; ++i) EXPECT_EQ(stored.at(kValueNames[i]), expected[i]) << kValueNames[i];
+    EXPECT_EQ(stored.size(), 13u);
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(stored.at(kValueNames[i]), expected[i]) << kValueNames[i];
 
     EXPECT_EQ(settings.currRes, 10);
     EXPECT_EQ(settings.modes[10], (DisplayMode{1920, 1080, 16}));
@@ -74,6 +75,8 @@ TEST(Settings, StoredValuesAreConvertedAndMissingOnesKeepTheirBuiltInValues) {
         float gamma;
         bool showTime;
         float soundVolume;
+        int maxFps = 60;
+        int monitors = 0;
     };
     const Case cases[] = {
         {{{"Usemon:", 0}, {"Resolution:", 5}, {"Gamma:", 2}, {"Clock:", 7}, {"Sound volume:", 80}}, 5, 2.0f, true, 80.0f},
@@ -81,6 +84,12 @@ TEST(Settings, StoredValuesAreConvertedAndMissingOnesKeepTheirBuiltInValues) {
         {{{"Usemon:", 0}, {"Resolution:", 11}, {"Clock:", 0}}, 0, 3.0f, false, 1.0f},
         {{{"Usemon:", 0}, {"Resolution:", 0xFFFFFFFF}}, 0, 3.0f, true, 1.0f},
         {{}, 10, 3.0f, true, 1.0f},  // an empty key: built-in values, desktop mode on
+        // The frame cap and the monitors choice: stored, out of range, at the limits.
+        {{{"Max fps:", 24}, {"Monitors:", 1}}, 10, 3.0f, true, 1.0f, 24, 1},
+        {{{"Max fps:", 0}, {"Monitors:", 0}}, 10, 3.0f, true, 1.0f, 0, 0},
+        {{{"Max fps:", 1000}}, 10, 3.0f, true, 1.0f, 1000, 0},
+        {{{"Max fps:", 1001}, {"Monitors:", 2}}, 10, 3.0f, true, 1.0f, 60, 0},
+        {{{"Max fps:", 0xFFFFFFFF}, {"Monitors:", 0xFFFFFFFF}}, 10, 3.0f, true, 1.0f, 60, 0},
     };
     for (const Case& c : cases) {
         FakePlatform platform;
@@ -90,11 +99,15 @@ TEST(Settings, StoredValuesAreConvertedAndMissingOnesKeepTheirBuiltInValues) {
         settings.gamma = 0.5f;  // whatever the record held before, missing values read as built in
         settings.showTime = !c.showTime;
         settings.soundVolume = 99;
+        settings.maxFps = 7;
+        settings.monitors = 1 - c.monitors;
         loadSettings(settings, noDefaults, platform);
         EXPECT_EQ(settings.currRes, c.currRes);
         EXPECT_FLOAT_EQ(settings.gamma, c.gamma);
         EXPECT_EQ(settings.showTime, c.showTime);
         EXPECT_FLOAT_EQ(settings.soundVolume, c.soundVolume);
+        EXPECT_EQ(settings.maxFps, c.maxFps);
+        EXPECT_EQ(settings.monitors, c.monitors);
         EXPECT_TRUE(platform.messages.empty());
     }
 }
@@ -112,6 +125,8 @@ TEST(Settings, SavedValuesAreTruncatedAndReadBackByTheNextProcess) {
         settings.useDesktopMode = false;
         settings.currRes = 7;
         settings.showFps = true;
+        settings.maxFps = 24;
+        settings.monitors = 1;
         saveSettings(settings, first);
     }
     FilePlatform second(path);
@@ -123,6 +138,8 @@ TEST(Settings, SavedValuesAreTruncatedAndReadBackByTheNextProcess) {
     EXPECT_EQ(settings.currRes, 7);
     EXPECT_TRUE(settings.showFps);
     EXPECT_FALSE(settings.useDesktopMode);
+    EXPECT_EQ(settings.maxFps, 24);
+    EXPECT_EQ(settings.monitors, 1);
     EXPECT_EQ(second.file.readDword(kSettingsKey, "Gamma:"), 2u);
 }
 
@@ -176,6 +193,7 @@ TEST(Settings, ShippedTextsAreEmbeddedWithEveryKeyTheProgramAsks) {
         {"24h_style", "24h format"},
         {"12h_style", "12h format"},
         {"exit_on_mouse_move", "Exit on Mouse Move"},
+        {"all_monitors", "All monitors"},
         {"visit...", "Visit..."},
         {"about", "About"},
         {"restore_defaults", "Restore Defaults"},
