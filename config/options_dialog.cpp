@@ -85,6 +85,14 @@ bool isWebAddress(const std::string& address) {
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
+// A track-bar position from a stored value: truncated, and kept inside the bars' range
+// 0..100 before the conversion, so a huge or NaN value cannot overflow it.
+int trackPositionOf(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 100.0f) return 100;
+    return static_cast<int>(value);
+}
+
 void enableVolume(ConfigureContext& c) {
     c.toolkit.setEnabled(c.options, oc::kVolume, c.settings.enableMusic);
     c.toolkit.setEnabled(c.options, oc::kVolumeLabel, c.settings.enableMusic);
@@ -127,8 +135,8 @@ void settingsToControls(ConfigureContext& c) {
     t.setChecked(c.options, oc::kUseDesktop, s.useDesktopMode);
     t.setChecked(c.options, oc::k24h, s.clock24h);
     t.setChecked(c.options, oc::k12h, !s.clock24h);
-    t.setTrackPosition(c.options, oc::kVolume, static_cast<int>(s.soundVolume));
-    t.setTrackPosition(c.options, oc::kGamma, static_cast<int>(s.gamma * 25.0f));
+    t.setTrackPosition(c.options, oc::kVolume, trackPositionOf(s.soundVolume));
+    t.setTrackPosition(c.options, oc::kGamma, trackPositionOf(s.gamma * 25.0f));
     enableVolume(c);
     enableModeList(c);
     enableClockStyle(c);

@@ -67,6 +67,8 @@ void loadSettings(Settings& s, const DefaultsTable& defaults, Platform& p) {
         readBool("Usemon:", s.useDesktopMode, builtIn.useDesktopMode);
         readBool("Style24h:", s.clock24h, builtIn.clock24h);
     }
+    // Slot 10 holds a mode only in desktop mode: without it, 10 is out of range too.
+    if (!s.useDesktopMode && s.currRes >= kFixedModeCount) s.currRes = 0;
     if (s.useDesktopMode) applyDesktopMode(s, p);
 }
 

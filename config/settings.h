@@ -50,8 +50,9 @@ void resetToDefaults(Settings& settings, const DefaultsTable& defaults, Platform
 
 // Reads the eleven values from the registry key; when the key is missing (first start)
 // applies the defaults and writes them. A value that is missing or not a DWORD keeps
-// the field's built-in value; a stored resolution outside 0..10 reads as 0. Then applies
-// the desktop mode when it is on.
+// the field's built-in value; a stored resolution outside 0..10 (or 10 with the desktop
+// mode off, since slot 10 is then empty) reads as 0. Then applies the desktop mode when
+// it is on.
 void loadSettings(Settings& settings, const DefaultsTable& defaults, Platform& platform);
 
 // Writes the eleven values in their fixed order; write failures are ignored.
