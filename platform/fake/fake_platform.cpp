@@ -69,9 +69,18 @@ void FakePlatform::destroyWindow() {
     windowExists = false;
 }
 
-void FakePlatform::swapBuffers() { ++swapCount; }
+void FakePlatform::swapBuffers() {
+    ++swapCount;
+    if (swapCount == endSignalledAtSwap) endSignalled = true;
+}
 
 bool FakePlatform::pollEvent(WindowEvent& event) {
+    // As on the real platforms, a termination signal arrives as one Close.
+    if (endSignalled && !endReported) {
+        endReported = true;
+        event = {WindowEventKind::Close, 0, false, 0};
+        return true;
+    }
     if (events.empty()) return false;
     event = events.front();
     events.pop_front();
@@ -160,5 +169,7 @@ bool FakePlatform::openUrl(std::string_view url) {
     openedUrls.emplace_back(url);
     return urlOpens;
 }
+
+bool FakePlatform::endRequested() { return endSignalled; }
 
 }  // namespace veldmoor

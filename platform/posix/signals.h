@@ -8,6 +8,9 @@ namespace veldmoor {
 void installTerminationHandlers();
 // True once a termination signal has arrived.
 bool terminationRequested();
+// A descriptor that becomes readable when a termination signal arrives (and stays so),
+// for loops that wait in poll(); -1 before the handlers are installed.
+int terminationWakeFd();
 // Forgets an earlier signal (tests).
 void clearTerminationRequest();
 

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/gtk/gtk_message_box.h"
 #include "platform/posix/signals.h"
 
 extern char** environ;
@@ -344,13 +345,15 @@ LocalTime SdlPlatform::localTime() {
 void SdlPlatform::sleepMilliseconds(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
 
 void SdlPlatform::messageBox(std::string_view text, std::string_view caption) {
-    const std::string t(text);
-    const std::string c(caption);
-    if (options_.messagesToStderr || !initVideo() ||
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), window_) != 0) {
-        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    // Our own box (SDL's ignores termination signals); once the process is asked to end,
+    // nothing waits for a click any more.
+    if (options_.messagesToStderr || terminationRequested() || !showGtkMessageBox(text, caption, nativeWindowId())) {
+        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                     static_cast<int>(text.size()), text.data());
     }
 }
+
+bool SdlPlatform::endRequested() { return terminationRequested(); }
 
 std::span<const std::uint8_t> SdlPlatform::findResource(std::string_view type, int number) {
     for (const EmbeddedResource& r : resources_)

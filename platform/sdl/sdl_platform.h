@@ -61,6 +61,7 @@ public:
     std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
     bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;
     bool openUrl(std::string_view url) override;
+    bool endRequested() override;
 
     // The native (X11) id of the render window, 0 when there is none.
     std::uint64_t nativeWindowId();

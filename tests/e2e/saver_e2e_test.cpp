@@ -3,8 +3,11 @@
 
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "tests/support/private_x_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,6 +99,34 @@ TEST(SaverEndToEnd, TerminationSignalsEndTheRunThroughTheNormalShutdown) {
         const std::string text = test::readFile(log);
         EXPECT_NE(text.find("Set old Gamma: "), std::string::npos) << sig;
         EXPECT_NE(text.find("Fps: "), std::string::npos) << sig << ": the window was shut down";
+    }
+}
+
+TEST(SaverEndToEnd, AMessageBoxEndsOnReturnOrATerminationSignal) {
+    // A stored mode the screen lacks: /s says "Display Mode Not Compatible" in a box.
+    for (const bool bySignal : {true, false}) {
+        test::PrivateXServer server;  // 1024 x 768 and no one else's windows
+        ASSERT_TRUE(server.ready());
+        test::TempDir config;
+        std::filesystem::create_directories(config.path() / "veldmoor3d");
+        std::ofstream(config.path() / "veldmoor3d" / "settings.reg", std::ios::binary)
+            << "Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_CURRENT_USER\\Software\\BRAMBLIX Studio\\Veldmoor 3D Screensaver]\r\n"
+               "\"Resolution:\"=dword:00000008\r\n\"Usemon:\"=dword:00000000\r\n";
+        Process saver(VELDMOOR3D_PATH, {"/s"}, {"XDG_CONFIG_HOME=" + config.path().string()});
+        ASSERT_TRUE(saver.started());
+        bool shown = false;
+        for (auto end = std::chrono::steady_clock::now() + 60s; !shown && std::chrono::steady_clock::now() < end;) {
+            shown = test::runTool("xwininfo -name Error 2>/dev/null | grep -q IsViewable") == 0;
+            if (!shown) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(shown) << saver.errors();
+        if (bySignal)
+            saver.signal(SIGTERM);
+        else
+            test::runTool("xdotool search --name '^Error$' windowfocus --sync key Return");
+        EXPECT_TRUE(saver.wait(60s).has_value()) << (bySignal ? "SIGTERM" : "Return") << " did not end the box";
+        EXPECT_NE(test::runTool("xwininfo -name Error > /dev/null 2>&1"), 0) << "the box is gone";
     }
 }
 
