@@ -50,6 +50,25 @@ TEST(SaverEndToEnd, WindowedRunWritesAScreenshotOfTheWindowSize) {
     EXPECT_EQ(pngSize(test::readFile(shot)), std::make_pair(640, 480));
 }
 
+TEST(SaverEndToEnd, AScreenshotWithoutAFrameLimitIsWrittenOnceWhenTheRunEnds) {
+    test::TempDir dir;
+    const std::string shot = (dir.path() / "out.png").string();
+    const std::string capture = (dir.path() / "frame-5.png").string();
+    Process saver(VELDMOOR3D_PATH, {"--window", "320x240", "--fixed-delta", "4", "--screenshot", shot,
+                                    "--capture-frames", "5", "--capture-dir", dir.path().string(), "--messages", "stderr"});
+    ASSERT_TRUE(saver.started());
+    // Frame 5 has been drawn once its capture is there.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!std::filesystem::exists(capture) && saver.running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(capture)) << saver.errors();
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "nothing is written while frames are drawn";
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.wait(60s), 0) << saver.errors();
+    EXPECT_EQ(pngSize(test::readFile(shot)), std::make_pair(320, 240));
+    EXPECT_NE(saver.errors().find("screenshot written to"), std::string::npos) << saver.errors();
+}
+
 TEST(SaverEndToEnd, BenchmarkPrintsOneJsonObject) {
     Process saver(VELDMOOR3D_PATH, {"--window", "320x240", "--frames", "20", "--benchmark"});
     ASSERT_EQ(saver.wait(60s), 0) << saver.errors();
