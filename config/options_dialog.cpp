@@ -218,14 +218,14 @@ void aboutDialogProcedure(ConfigureContext& c, const DialogEvent& event) {
     }
 }
 
-void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
+bool runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
                   const UiText& text, const std::string& webSiteAddress, RunMode& runMode) {
     ConfigureContext c{platform, toolkit, settings, defaults, text, webSiteAddress, runMode};
     c.options = toolkit.createDialog(optionsDialogSpec(), 0);
     if (c.options == 0) {
         std::fprintf(stderr, "veldmoor3d: the Options dialog could not be created\n");
         runMode = RunMode::Exit;
-        return;
+        return false;
     }
     for (int button : {oc::kRestoreDefaults, oc::kOk, oc::kCancel}) toolkit.moveControl(c.options, button, 0, -kButtonLift);
     toolkit.resizeDialog(c.options, 0, -kButtonLift);
@@ -267,6 +267,7 @@ void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings
         ++passes;
     }
     toolkit.destroyDialog(c.options);
+    return true;
 }
 
 }  // namespace veldmoor

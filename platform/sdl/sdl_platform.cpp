@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -391,6 +392,14 @@ std::uint64_t SdlPlatform::nativeWindowId() {
 }  // namespace veldmoor
 
 namespace veldmoor {
+
+bool SdlPlatform::displayAvailable() {
+    if (!initVideo()) return false;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 std::uint64_t SdlPlatform::rootWindowId() {
     Display* display = XOpenDisplay(nullptr);

@@ -67,6 +67,9 @@ public:
     std::uint64_t nativeWindowId();
     // The X11 root window of the display, 0 when there is no display.
     std::uint64_t rootWindowId();
+    // Whether there is a display to draw on: SDL's video starts on a real driver, not on
+    // the offscreen one it falls back to without a display (unless SDL_VIDEODRIVER chose it).
+    bool displayAvailable();
 
 private:
     bool initVideo();

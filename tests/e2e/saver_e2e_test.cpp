@@ -69,6 +69,17 @@ TEST(SaverEndToEnd, AScreenshotWithoutAFrameLimitIsWrittenOnceWhenTheRunEnds) {
     EXPECT_NE(saver.errors().find("screenshot written to"), std::string::npos) << saver.errors();
 }
 
+TEST(SaverEndToEnd, WithoutADisplayTheSaverAndTheDialogEndAtOnceWithExitCodeOne) {
+    for (const char* mode : {"/s", "/c"}) {
+        test::TempDir config;
+        Process saver(VELDMOOR3D_PATH, {mode},
+                      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME=" + config.path().string()});
+        EXPECT_EQ(saver.wait(60s), 1) << mode << ": " << saver.errors();
+        EXPECT_NE(saver.errors().find("no display to show on: DISPLAY is not set"), std::string::npos)
+            << mode << ": " << saver.errors();
+    }
+}
+
 TEST(SaverEndToEnd, BenchmarkPrintsOneJsonObject) {
     Process saver(VELDMOOR3D_PATH, {"--window", "320x240", "--frames", "20", "--benchmark"});
     ASSERT_EQ(saver.wait(60s), 0) << saver.errors();

@@ -266,7 +266,7 @@ TEST_F(Configure, IdlePassesSleepTwoMillisecondsAfterTheFirstHundred) {
 
 TEST_F(Configure, ADialogThatCannotBeCreatedEndsTheMode) {
     toolkit.refuseDialogs = true;
-    run({});
+    EXPECT_FALSE(runConfigure(platform, toolkit, settings, defaults, text, webSite, runMode));
     EXPECT_EQ(runMode, RunMode::Exit);
     EXPECT_TRUE(toolkit.dialogs.empty());
 }
