@@ -4,12 +4,16 @@
 #include <png.h>
 
 #include <cstdio>
+#include <filesystem>
 
 namespace veldmoor {
 
 bool writePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgbBottomUp) {
     if (width <= 0 || height <= 0 || rgbBottomUp.size() < static_cast<std::size_t>(width) * height * 3) return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // Written beside the target and renamed over it, so that whoever watches for the file
+    // (a test waiting for a captured frame) never reads half a picture.
+    const std::string partial = path + ".part";
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
     if (!file) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -26,7 +30,12 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
         ok = true;
     }
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    std::error_code error;
+    if (ok) std::filesystem::rename(partial, path, error);
+    if (ok && !error) return true;
+    std::filesystem::remove(partial, error);
+    return false;
 }
 
 void holdBackBuffer(HeldFrame& frame, int width, int height) {

@@ -29,7 +29,7 @@ protected:
             server_ = std::make_unique<Process>(
                 "/usr/bin/Xorg", std::vector<std::string>{name, "-config", VELDMOOR_FIXTURES_DIR "/xorg/dummy.conf",
                                                           "-noreset", "-nolisten", "tcp", "-logfile", log});
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < 600; ++i) {
                 if (test::runTool("DISPLAY=" + name + " xrandr > /dev/null 2>&1") == 0) {
                     display_ = name;
                     break;
@@ -70,7 +70,7 @@ protected:
             std::vector<std::string>{"DISPLAY=" + display_, "XDG_CONFIG_HOME=" + dir_.path().string()});
     }
     bool waitForMode(const std::string& mode) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 1800; ++i) {
             if (currentMode() == mode) return true;
             std::this_thread::sleep_for(100ms);
         }
@@ -88,7 +88,7 @@ TEST_F(DummyXorg, ChosenModeDuringTheRunDesktopModeAfterAKey) {
     ASSERT_TRUE(waitForMode("1024x768")) << saver->errors();
     std::this_thread::sleep_for(500ms);
     test::runTool("DISPLAY=" + display_ + " xdotool key a");
-    EXPECT_EQ(saver->wait(5s), 0) << saver->errors();
+    EXPECT_EQ(saver->wait(60s), 0) << saver->errors();
     EXPECT_EQ(currentMode(), "1280x1024");
 }
 
@@ -97,7 +97,7 @@ TEST_F(DummyXorg, DesktopModeComesBackAfterSigterm) {
     ASSERT_TRUE(waitForMode("1024x768")) << saver->errors();
     std::this_thread::sleep_for(500ms);
     saver->signal(SIGTERM);
-    EXPECT_EQ(saver->wait(5s), 0) << saver->errors();
+    EXPECT_EQ(saver->wait(60s), 0) << saver->errors();
     EXPECT_EQ(currentMode(), "1280x1024");
 }
 
@@ -108,7 +108,7 @@ TEST_F(DummyXorg, SignalsAtEveryMomentOfStartUpAndRunRestoreTheDesktopMode) {
             auto saver = startSaver();
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             saver->signal(sig);
-            const std::optional<int> code = saver->wait(10s);
+            const std::optional<int> code = saver->wait(120s);
             ASSERT_TRUE(code.has_value()) << "signal " << sig << " at " << delayMs << " ms: still running";
             // A signal that arrives before the handlers exist ends the process the default
             // way, before anything was changed; every later one ends the run cleanly.

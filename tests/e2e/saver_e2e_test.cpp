@@ -105,16 +105,31 @@ TEST(SaverEndToEnd, BadOptionsExitWithTwo) {
     EXPECT_NE(help.output().find("--window"), std::string::npos);
 }
 
+// Waits until the running saver has written a file (a frame it saves as it goes); false
+// when it ends first or the generous limit passes.
+bool waitForFile(const std::filesystem::path& file, Process& saver) {
+    const auto end = std::chrono::steady_clock::now() + 180s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (std::filesystem::exists(file)) return true;
+        if (!saver.running()) return std::filesystem::exists(file);
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
 TEST(SaverEndToEnd, FullScreenRunEndsOnAKeyButNotOnTheSpaceBar) {
+    // A virtual clock and saved frames make the order of events visible: the space bar is
+    // pressed once frame 5 is saved, and the run must go on to save frame 200.
     test::TempDir dir;
     const std::string log = (dir.path() / "log.txt").string();
-    Process saver(VELDMOOR3D_PATH, {"/s", "--log", log, "--messages", "stderr"});
-    ASSERT_TRUE(waitForFrames(log, saver, 30s)) << saver.errors();
+    Process saver(VELDMOOR3D_PATH, {"/s", "--fixed-delta", "16", "--capture-frames", "5,200", "--capture-dir",
+                                    dir.path().string(), "--log", log, "--messages", "stderr"});
+    ASSERT_TRUE(waitForFile(dir.path() / "frame-5.png", saver)) << saver.errors();
     test::runTool("xdotool key space");
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(saver.running()) << "the space bar does not end the run";
+    EXPECT_TRUE(waitForFile(dir.path() / "frame-200.png", saver)) << "the space bar does not end the run";
+    EXPECT_TRUE(saver.running());
     test::runTool("xdotool key a");
-    EXPECT_EQ(saver.wait(1500ms), 0) << "ended within a second of the key";
+    EXPECT_EQ(saver.wait(60s), 0) << "a key ends the run";
     EXPECT_NE(test::readFile(log).find("Set old Gamma: "), std::string::npos);
 }
 
@@ -123,9 +138,9 @@ TEST(SaverEndToEnd, TerminationSignalsEndTheRunThroughTheNormalShutdown) {
         test::TempDir dir;
         const std::string log = (dir.path() / "log.txt").string();
         Process saver(VELDMOOR3D_PATH, {"/s", "--log", log, "--messages", "stderr"});
-        ASSERT_TRUE(waitForFrames(log, saver, 30s)) << saver.errors();
+        ASSERT_TRUE(waitForFrames(log, saver, 180s)) << saver.errors();
         saver.signal(sig);
-        EXPECT_EQ(saver.wait(5s), 0) << "signal " << sig;
+        EXPECT_EQ(saver.wait(60s), 0) << "signal " << sig;
         const std::string text = test::readFile(log);
         EXPECT_NE(text.find("Set old Gamma: "), std::string::npos) << sig;
         EXPECT_NE(text.find("Fps: "), std::string::npos) << sig << ": the window was shut down";

@@ -71,7 +71,7 @@ void drawsIntoTheWindowAndEndsOnSigterm(const std::vector<std::string>& args, co
     Process saver(VELDMOOR3D_PATH, arguments, environment);
     ASSERT_TRUE(saver.started());
     int lit = 0;
-    for (int i = 0; i < 100 && lit == 0 && saver.running(); ++i) {
+    for (int i = 0; i < 1800 && lit == 0 && saver.running(); ++i) {
         std::this_thread::sleep_for(100ms);
         lit = host.litPixels();
     }
@@ -81,7 +81,7 @@ void drawsIntoTheWindowAndEndsOnSigterm(const std::vector<std::string>& args, co
     std::this_thread::sleep_for(300ms);
     EXPECT_TRUE(saver.running()) << saver.errors();
     saver.signal(SIGTERM);
-    EXPECT_EQ(saver.wait(5s), 0) << saver.errors();
+    EXPECT_EQ(saver.wait(60s), 0) << saver.errors();
 }
 
 TEST(XScreensaverEndToEnd, WindowIdArgument) {

@@ -45,6 +45,15 @@ struct Obstacle {
     Float3 min, max;
 };
 
+// Something worth looking at (a centrepiece, the fireplace, the blackboard): camera paths
+// close on these and orbit them.
+struct Subject {
+    std::string name;
+    std::string roomName;
+    Float3 centre;
+    float radius = 50;  // how much of the view it fills, as a sphere
+};
+
 struct BakeLight {
     Float3 position;
     Float3 colour;     // already scaled by intensity
@@ -61,6 +70,7 @@ struct WorldSpec {
     std::vector<NodeRecord> nodes;
     std::vector<Obstacle> obstacles;      // camera clearance
     std::vector<Obstacle> shadowBoxes;    // furniture blocking light in the bake
+    std::vector<Subject> subjects;        // what the camera paths frame
     std::vector<std::string> roomNames;
     std::vector<Float3> roomAmbient;      // per room, same order as roomNames
 };
