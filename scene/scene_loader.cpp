@@ -40,9 +40,12 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     services.messageBox = [&platform](std::string_view text, std::string_view caption) {
         platform.messageBox(text, caption);
     };
-    services.centreCursor = [&context] {
-        context.platform.setCursorPosition(ScreenPoint{context.displayMode.width / 2, context.displayMode.height / 2});
-    };
+    if (context.centreCursor) {
+        services.centreCursor = [&context] {
+            context.platform.setCursorPosition(
+                ScreenPoint{context.displayMode.width / 2, context.displayMode.height / 2});
+        };
+    }
     services.endRequested = [&platform] { return platform.endRequested(); };
     buildScene(scene, std::move(read.records), context.vertexPool, services);
     if (platform.endRequested()) return false;

@@ -25,6 +25,9 @@ struct SceneLoadContext {
     ScreenMode displayMode;  // the cursor goes to its centre once per camera path
     bool vboSupported = false;
     bool occlusionSupported = false;
+    // Whether loading may move the pointer: only the saver's own full-screen window
+    // takes it; a window on the desktop or in a host's window leaves it alone.
+    bool centreCursor = true;
 };
 
 // The archive path the scene is always read from (the lookup ignores letter case).

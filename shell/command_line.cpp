@@ -1,6 +1,7 @@
 #include "shell/command_line.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
@@ -86,6 +87,33 @@ bool parseTime(const std::string& text, LocalTime& time) {
     return true;
 }
 
+// A window id as X11 prints them: decimal or 0x-hex, never 0.
+bool parseWindowId(const std::string& text, std::uint64_t& id) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    char* end = nullptr;
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    errno = 0;
+    id = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
+    return end && *end == '\0' && errno == 0 && id != 0 && id <= 0xFFFFFFFFu;
+}
+
+// The options that take no value.
+constexpr std::string_view kFlags[] = {"--help", "--version", "--benchmark", "--check-gl", "--root", "--fps"};
+// The options that take one.
+constexpr std::string_view kValued[] = {
+    "--window", "--frames", "--fixed-delta", "--seed", "--local-time", "--screenshot", "--capture-frames",
+    "--capture-dir", "--log", "--messages", "--export-resources", "--media", "--clock", "--clock-24h",
+    "--show-fps", "--music", "--music-volume", "--max-fps", "--window-id",
+};
+
+bool isFlag(std::string_view name) {
+    return std::find(std::begin(kFlags), std::end(kFlags), name) != std::end(kFlags);
+}
+
+bool isLongOptionName(std::string_view name) {
+    return isFlag(name) || std::find(std::begin(kValued), std::end(kValued), name) != std::end(kValued);
+}
+
 }  // namespace
 
 ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
@@ -93,14 +121,22 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
     LongOptions& o = parsed.options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string arg = arguments[i];
-        if (arg.rfind("--", 0) != 0) {
-            parsed.rest.push_back(arg);
-            continue;
-        }
         std::optional<std::string> inlineValue;
-        if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("-", 0) == 0) {
             inlineValue = arg.substr(eq + 1);
             arg = arg.substr(0, eq);
+        }
+        if (arg.rfind("--", 0) != 0) {
+            // A single dash before one of our names is the same option; anything else
+            // (the screensaver's switches, their numbers, other words) is left as it is.
+            // -h and -v are the short forms of --help and --version.
+            const std::string name = arg == "-h" ? "--help" : arg == "-v" ? "--version"
+                                     : arg.size() > 1 && arg[0] == '-' ? "--" + arg.substr(1) : "";
+            if (!isLongOptionName(name)) {
+                parsed.rest.push_back(arguments[i]);
+                continue;
+            }
+            arg = name;
         }
         auto value = [&](std::string& out) {
             if (inlineValue) {
@@ -187,61 +223,72 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
             if (!value(v) || !parseInteger(v, volume) || volume < 0 || volume > 100)
                 return fail("--music-volume needs a number from 0 to 100");
             o.musicVolume = static_cast<int>(volume);
+        } else if (arg == "--max-fps") {
+            long long fps = 0;
+            if (!value(v) || !parseInteger(v, fps) || fps < 0 || fps > 1000)
+                return fail("--max-fps needs a number from 0 (as fast as possible) to 1000");
+            o.maxFps = static_cast<int>(fps);
         } else if (arg == "--media") {
             if (!value(v) || v.empty()) return fail("--media needs an archive file");
             o.media = v;
+        } else if (arg == "--root") {
+            o.root = true;
+        } else if (arg == "--fps") {
+            o.fps = true;
+        } else if (arg == "--window-id") {
+            std::uint64_t id = 0;
+            if (!value(v) || !parseWindowId(v, id)) return fail("--window-id needs a window id (decimal or 0x-hex)");
+            o.windowId = id;
         } else {
             return fail("unknown option " + arg + " (see --help)");
         }
-        if (inlineValue && (arg == "--help" || arg == "--version" || arg == "--benchmark" || arg == "--check-gl"))
-            return fail(arg + " takes no value");
+        if (inlineValue && isFlag(arg)) return fail(arg + " takes no value");
     }
     return parsed;
 }
 
-namespace {
-
-bool parseWindowId(const std::string& text, std::uint64_t& id) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    id = std::strtoull(text.c_str(), &end, hex ? 16 : 10);
-    return end && *end == '\0' && id != 0;
+std::string unknownDashArgument(const std::vector<std::string>& rest) {
+    for (const std::string& arg : rest) {
+        if (arg.size() < 2 || arg[0] != '-') continue;
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+        std::string_view number = std::string_view(arg).substr(2);
+        if (!number.empty() && number[0] == ':') number.remove_prefix(1);
+        const bool digits = std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+        // -s and -t stand alone; -c and -p may carry the window number.
+        const bool screensaverSwitch = ((letter == 's' || letter == 't') && arg.size() == 2) ||
+                                       ((letter == 'c' || letter == 'p') && digits);
+        if (!screensaverSwitch) return "unknown option " + arg + " (see --help)";
+    }
+    return {};
 }
 
-}  // namespace
-
-HostWindowRequest takeHostWindowArguments(std::vector<std::string>& arguments, const char* environmentWindow) {
+HostWindowRequest hostWindowRequest(const LongOptions& options, const std::vector<std::string>& rest,
+                                    const char* environmentWindow) {
     HostWindowRequest request;
-    std::vector<std::string> rest;
-    bool root = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& arg = arguments[i];
-        if (arg == "-root") {
-            root = true;
-        } else if (arg == "-fps") {
-            request.showFps = true;
-        } else if (arg == "-window-id") {
-            if (i + 1 >= arguments.size() || !parseWindowId(arguments[i + 1], request.windowId)) {
-                request.error = "-window-id needs a window id (decimal or 0x-hex)";
-                return request;
-            }
-            request.requested = true;
-            ++i;
-        } else {
-            rest.push_back(arg);
-        }
-    }
-    arguments = rest;
-    if (request.requested) return request;
-    const bool environment = environmentWindow && *environmentWindow && !holdsSwitch(arguments);
-    if (root || environment) {
+    if (options.windowId) {
         request.requested = true;
-        if (environmentWindow && *environmentWindow && !parseWindowId(environmentWindow, request.windowId)) {
-            request.error = "XSCREENSAVER_WINDOW does not name a window";
-        }
+        request.windowId = *options.windowId;
+        return request;
     }
+    const bool environment = environmentWindow && *environmentWindow && !options.window;
+    if (environment && (options.root || !holdsSwitch(rest))) {
+        request.requested = true;
+        if (!parseWindowId(environmentWindow, request.windowId)) request.error = "XSCREENSAVER_WINDOW does not name a window";
+        return request;
+    }
+    request.requested = options.root;
     return request;
+}
+
+Invocation parseInvocation(const std::vector<std::string>& arguments, const char* environmentWindow) {
+    Invocation invocation;
+    ParsedArguments& parsed = invocation.parsed;
+    parsed = parseLongOptions(arguments);
+    invocation.host = hostWindowRequest(parsed.options, parsed.rest, environmentWindow);
+    // A host's option we do not know is refused, not taken for a screensaver switch.
+    if (parsed.error.empty()) parsed.error = unknownDashArgument(parsed.rest);
+    if (parsed.error.empty()) parsed.error = invocation.host.error;
+    return invocation;
 }
 
 std::string joinCommandLine(std::string_view programPath, const std::vector<std::string>& rest) {
@@ -269,8 +316,23 @@ std::string usageText() {
            "  /s            run the screensaver full screen\n"
            "  /c            show the Options dialog (also: no switch at all)\n"
            "  /p ID         draw the preview into the window ID\n"
+           "  (also -s, -c, -p ID, /c:ID, /p:ID, /t; only the first switch counts)\n"
            "\n"
-           "Options:\n"
+           "As an xscreensaver hack:\n"
+           "  --root                  draw into XSCREENSAVER_WINDOW, or the root window\n"
+           "  --window-id ID          draw into the window ID (decimal or 0x-hex)\n"
+           "  --fps                   show the frame rate\n"
+           "  In a host's window there is no mode switch, gamma change or cursor change, keys\n"
+           "  and the mouse belong to the host (SIGTERM ends the run), the stored settings do\n"
+           "  not count, and the clock, the frame rate and the music stay off unless asked for.\n"
+           "\n"
+           "Options (each also with one dash; a value may follow an = sign):\n"
+           "  --clock on|off          show the time\n"
+           "  --clock-24h on|off      24-hour clock\n"
+           "  --show-fps on|off       show the frame rate\n"
+           "  --music on|off          play the music\n"
+           "  --music-volume N        its volume, 0 to 100\n"
+           "  --max-fps N             at most N frames a second (0: as fast as possible)\n"
            "  --window WxH            fly in an ordinary window (no mode switch, no gamma, cursor kept)\n"
            "  --frames N              end after N frames\n"
            "  --fixed-delta D         a virtual clock advancing D ticks (1/55 s) per frame\n"
@@ -285,15 +347,11 @@ std::string usageText() {
            "  --messages stderr       print messages instead of showing message boxes\n"
            "  --export-resources DIR  write every embedded resource to DIR and exit\n"
            "  --media ARCHIVE         read the media archive from a file\n"
-           "  --clock on|off, --clock-24h on|off, --show-fps on|off, --music on|off,\n"
-           "  --music-volume N        override the stored settings for this run\n"
+           "  --help, -h              this text\n"
+           "  --version, -v           the version\n"
            "\n"
-           "xscreensaver: -root, -window-id ID and XSCREENSAVER_WINDOW draw into that window\n"
-           "(no mode switch, no gamma change, no key or mouse exit: SIGTERM ends it); -fps\n"
-           "shows the frame rate.\n"
-           "  --help, --version\n"
-           "\n"
-           "--window, --frames, --benchmark and --screenshot select the flight when no switch is given.\n";
+           "--window, --frames, --benchmark and --screenshot select the flight when no switch is given.\n"
+           "A bad option prints one line on stderr and exits with code 2.\n";
 }
 
 }  // namespace veldmoor

@@ -17,10 +17,11 @@ namespace veldmoor {
 // parentWindow (the handle after /p or /c).
 RunMode parseCommandLine(std::string_view commandLine, std::uint32_t& parentWindow);
 
-// Our long options (every argument that begins with "--").
+// Our long options: every argument that begins with "--", and the same names after a
+// single dash ("-music on", "-window-id 0x1c00007"), the form xscreensaver hacks take.
 struct LongOptions {
-    bool help = false;
-    bool version = false;
+    bool help = false;                      // --help, -help, -h
+    bool version = false;                   // --version, -version, -v
     std::optional<ScreenMode> window;       // --window WxH
     std::optional<long long> frames;        // --frames N
     std::optional<float> fixedDelta;        // --fixed-delta D
@@ -41,6 +42,11 @@ struct LongOptions {
     std::optional<bool> showFps;            // --show-fps on|off
     std::optional<bool> enableMusic;        // --music on|off
     std::optional<int> musicVolume;         // --music-volume 0..100
+    std::optional<int> maxFps;              // --max-fps 0..1000 (0: as fast as possible)
+    // The host's options (xscreensaver): they draw the flight into the host's window.
+    bool root = false;                      // --root: XSCREENSAVER_WINDOW, else the root window
+    std::optional<std::uint64_t> windowId;  // --window-id ID (decimal or 0x-hex)
+    bool fps = false;                       // --fps: show the frame rate
 
     // Whether an option asks for the flight when no switch of the screensaver is left.
     bool selectsFlight() const { return window || frames || benchmark || screenshot; }
@@ -52,21 +58,36 @@ struct ParsedArguments {
     std::string error;              // non-empty: one line describing the bad option
 };
 
-// Separates the long options from the rest of argv (argv[0] excluded).
+// Separates the long options from the rest of argv (argv[0] excluded). Single-dash
+// arguments that name no long option stay in the rest.
 ParsedArguments parseLongOptions(const std::vector<std::string>& arguments);
 
-// xscreensaver's conventions: -root, -window-id ID (decimal or 0x-hex), the
-// XSCREENSAVER_WINDOW variable, and -fps. They draw the flight into a host window.
+// The first argument of the rest that begins with a dash but is not a screensaver switch
+// of its own (-s, -c, -c:HWND, -p HWND, -p:HWND, -t, in either letter case), as the one
+// line to print; empty when there is none. Slash forms always keep their own rules.
+std::string unknownDashArgument(const std::vector<std::string>& rest);
+
+// Where the flight goes for a host (xscreensaver).
 struct HostWindowRequest {
     bool requested = false;      // the flight goes into a host window
     std::uint64_t windowId = 0;  // the window; 0 with requested = the root window
-    bool showFps = false;        // -fps
-    std::string error;           // non-empty: a bad window id
+    std::string error;           // non-empty: XSCREENSAVER_WINDOW names no window
 };
 
-// Takes xscreensaver's own arguments out of the list. The environment variable counts
-// only when no switch of the screensaver is left (environmentWindow may be null).
-HostWindowRequest takeHostWindowArguments(std::vector<std::string>& arguments, const char* environmentWindow);
+// The host's window: --window-id, else XSCREENSAVER_WINDOW with --root or when neither a
+// switch of the screensaver nor --window is given, else the root window with --root.
+// environmentWindow may be null.
+HostWindowRequest hostWindowRequest(const LongOptions& options, const std::vector<std::string>& rest,
+                                    const char* environmentWindow);
+
+// What the Linux entry point makes of argv (argv[0] excluded) and XSCREENSAVER_WINDOW
+// (may be null): the long options, the rest, the host's window, and in parsed.error the
+// first problem (a bad long option, an unknown dash argument, a bad window variable).
+struct Invocation {
+    ParsedArguments parsed;
+    HostWindowRequest host;
+};
+Invocation parseInvocation(const std::vector<std::string>& arguments, const char* environmentWindow);
 
 // Joins the program path and the remaining arguments into one command line, quoting the
 // program path when it holds a space.

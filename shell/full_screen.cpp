@@ -99,7 +99,8 @@ void loadStartupData(Runtime& runtime) {
                              runtime.random,
                              ScreenMode{w.modeWidth, w.modeHeight, w.modeBits},
                              w.vboSupported,
-                             w.occlusionSupported};
+                             w.occlusionSupported,
+                             w.fullScreen};
     runtime.sceneReady = loadScene(runtime.scene, "Models/test.bss", context);
     // A scene that cannot be flown has said why; the run then ends at once.
     if (!runtime.sceneReady) runtime.runMode = RunMode::Exit;

@@ -11,6 +11,7 @@
 
 #include "config/options_dialog.h"
 #include "platform/gtk/gtk_dialog_toolkit.h"
+#include "platform/posix/lock_file.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_platform.h"
 #include "platform/x11/x11_preview_host.h"
@@ -52,9 +53,9 @@ std::string noDisplayText() {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
-    ParsedArguments parsed = parseLongOptions(arguments);
-    const HostWindowRequest host = takeHostWindowArguments(parsed.rest, parsed.options.window ? nullptr : std::getenv("XSCREENSAVER_WINDOW"));
-    if (parsed.error.empty() && !host.error.empty()) parsed.error = host.error;
+    const Invocation invocation = parseInvocation(arguments, std::getenv("XSCREENSAVER_WINDOW"));
+    const ParsedArguments& parsed = invocation.parsed;
+    const HostWindowRequest& host = invocation.host;
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
         return 2;
@@ -90,14 +91,20 @@ int main(int argc, char** argv) {
         runtime.runMode = chooseRunMode(options, parsed.rest, argc > 0 ? argv[0] : "veldmoor3d", parentWindow);
     }
     applyRunOptions(runtime, options);
-    if (host.showFps && !options.showFps) runtime.choices.showFps = true;  // -fps
+    // xscreensaver runs one hack per monitor: the music comes from the one that takes the
+    // lock first (a hack with no runtime folder cannot agree with the others, and plays).
+    LockFile musicLock;
+    if (host.requested && runtime.choices.enableMusic &&
+        musicLock.tryLock(musicLockPath(std::getenv("XDG_RUNTIME_DIR"))) == LockResult::HeldElsewhere) {
+        runtime.choices.enableMusic = false;
+    }
 
     int exitCode = 0;
     // The Options dialog (GTK) and the preview (an Xlib child of the host's window).
     // Without a display both the dialog and the run end at once (SDL would otherwise fly
     // unseen on its offscreen driver).
     if (runtime.runMode == RunMode::Configure) {
-        GtkDialogToolkit toolkit;
+        GtkDialogToolkit toolkit(platform.findResource("Icon", 135));
         if (!toolkit.available()) {
             std::fprintf(stderr, "veldmoor3d: %s\n", noDisplayText().c_str());
             return 1;

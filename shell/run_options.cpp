@@ -28,6 +28,28 @@ RunMode chooseRunMode(const LongOptions& options, const std::vector<std::string>
     return parseCommandLine(joinCommandLine(programPath, rest), parentWindow);
 }
 
+FullScreenChoices runChoices(const Settings& settings, const LongOptions& options, bool hosted) {
+    FullScreenChoices choices = choicesFrom(settings);
+    if (hosted) {
+        // The host's configuration shows every box unticked until it sends an option,
+        // so that is what the hack does without one; the host's window sets the size.
+        choices = FullScreenChoices{};
+        choices.showTime = false;
+        choices.clock24h = false;
+        choices.showFps = false;
+        choices.enableMusic = false;
+        choices.soundVolume = 50.0f;
+    }
+    if (options.window) choices.mode = {options.window->width, options.window->height, 32};
+    if (options.showTime) choices.showTime = *options.showTime;
+    if (options.clock24h) choices.clock24h = *options.clock24h;
+    if (options.fps) choices.showFps = true;
+    if (options.showFps) choices.showFps = *options.showFps;
+    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
+    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+    return choices;
+}
+
 void applyRunOptions(Runtime& runtime, const LongOptions& options) {
     RunControls& controls = runtime.controls;
     controls.windowed = options.window.has_value();
@@ -38,15 +60,7 @@ void applyRunOptions(Runtime& runtime, const LongOptions& options) {
     controls.benchmark = options.benchmark;
     controls.seed = options.seed;
     controls.checkGl = options.checkGl;
-
-    FullScreenChoices& choices = runtime.choices;
-    choices = choicesFrom(runtime.settings);
-    if (options.window) choices.mode = {options.window->width, options.window->height, 32};
-    if (options.showTime) choices.showTime = *options.showTime;
-    if (options.clock24h) choices.clock24h = *options.clock24h;
-    if (options.showFps) choices.showFps = *options.showFps;
-    if (options.enableMusic) choices.enableMusic = *options.enableMusic;
-    if (options.musicVolume) choices.soundVolume = static_cast<float>(*options.musicVolume);
+    runtime.choices = runChoices(runtime.settings, options, controls.hostWindow != 0);
 }
 
 }  // namespace veldmoor

@@ -21,8 +21,13 @@ bool openRunFiles(Runtime& runtime, const LongOptions& options);
 RunMode chooseRunMode(const LongOptions& options, const std::vector<std::string>& rest,
                       const std::string& programPath, std::uint32_t& parentWindow);
 
-// The run's controls from the options, and its choices from the settings (loaded by
-// startProcess) with this run's overrides.
+// The choices of a run: in a host's window (xscreensaver) the host's options alone, over
+// hack defaults where every switch the host can set is off (no clock, no frame rate, no
+// music, volume 50); otherwise the stored settings with this run's overrides.
+FullScreenChoices runChoices(const Settings& settings, const LongOptions& options, bool hosted);
+
+// The run's controls from the options (runtime.controls.hostWindow already set), and its
+// choices from the settings loaded by startProcess.
 void applyRunOptions(Runtime& runtime, const LongOptions& options);
 
 }  // namespace veldmoor

@@ -161,7 +161,7 @@ GtkWidget* makeWidget(ControlRecord& c) {
 
 }  // namespace
 
-GtkDialogToolkit::GtkDialogToolkit() : state_(std::make_unique<State>()) {
+GtkDialogToolkit::GtkDialogToolkit(std::span<const std::uint8_t> iconPng) : state_(std::make_unique<State>()) {
     state_->available = gtk_init_check(nullptr, nullptr);
     if (!state_->available) return;
     GtkCssProvider* css = gtk_css_provider_new();
@@ -169,6 +169,15 @@ GtkDialogToolkit::GtkDialogToolkit() : state_(std::make_unique<State>()) {
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_object_unref(css);
+    // Every dialog window carries the saver's icon.
+    if (!iconPng.empty()) {
+        GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+        const bool written = gdk_pixbuf_loader_write(loader, iconPng.data(), iconPng.size(), nullptr);
+        const bool closed = gdk_pixbuf_loader_close(loader, nullptr);
+        if (GdkPixbuf* icon = written && closed ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr)
+            gtk_window_set_default_icon(icon);
+        g_object_unref(loader);
+    }
 }
 
 GtkDialogToolkit::~GtkDialogToolkit() {

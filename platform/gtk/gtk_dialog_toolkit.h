@@ -5,7 +5,9 @@
 // Esc the cancel button.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "platform/dialog_toolkit.h"
 
@@ -13,7 +15,9 @@ namespace veldmoor {
 
 class GtkDialogToolkit : public DialogToolkit {
 public:
-    GtkDialogToolkit();  // connects to the display; createDialog fails when that failed
+    // Connects to the display (createDialog fails when that failed); the dialogs carry
+    // the icon when iconPng holds a picture (PNG).
+    explicit GtkDialogToolkit(std::span<const std::uint8_t> iconPng = {});
     ~GtkDialogToolkit() override;
     GtkDialogToolkit(const GtkDialogToolkit&) = delete;
     GtkDialogToolkit& operator=(const GtkDialogToolkit&) = delete;

@@ -4,6 +4,7 @@
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -92,6 +93,8 @@ struct Sample {
     bool loop = false;
     std::vector<std::unique_ptr<Channel>> channels;
 };
+
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // Which of the decoded channels feed the left and right outputs (Vorbis channel order).
 void stereoSources(int channels, int& left, int& right) {
@@ -236,6 +239,9 @@ struct SdlAudio::State {
             error = kAudioErrorAlready;
             return false;
         }
+        // SDL reaches the sound card through libasound, which prints its own lines on
+        // stderr when there is none; a missing device is ours to report, quietly.
+        snd_lib_error_set_handler(&quietAlsaError);
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             error = kAudioErrorDevice;
             return false;

@@ -4,6 +4,7 @@
 #include <SDL_syswm.h>
 #include <spawn.h>
 #include <X11/Xlib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -73,6 +74,24 @@ std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& 
         return distance(a) < distance(b);
     });
     return candidates;
+}
+
+// Gives one of our own windows the saver's icon (a PNG); a picture that does not decode
+// leaves the window without one.
+void setWindowIcon(SDL_Window* window, std::span<const std::uint8_t> png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png.empty() || !png_image_begin_read_from_memory(&image, png.data(), png.size())) return;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) return;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), static_cast<int>(image.width),
+                                                           static_cast<int>(image.height), 32,
+                                                           static_cast<int>(PNG_IMAGE_ROW_STRIDE(image)),
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -181,6 +200,7 @@ bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
         if (probe) {
             context_ = probe;
             SDL_GL_MakeCurrent(window_, nullptr);
+            setWindowIcon(window_, findResource("Icon", 135));
             SDL_RaiseWindow(window_);
             return true;
         }
@@ -214,8 +234,9 @@ void SdlPlatform::destroyWindow() {
     if (!window_) return;
     if (context_) {
         // The context outlives the window: textures and models are released after the
-        // window goes. Hide it now and destroy it with the context.
-        SDL_HideWindow(window_);
+        // window goes. Hide it now and destroy it with the context; a host's window is
+        // left as the host made it (mapped).
+        if (request_.parentWindow == 0) SDL_HideWindow(window_);
         windowClosed_ = true;
         return;
     }
