@@ -51,6 +51,9 @@ std::optional<Image> decodeBmp(std::span<const std::uint8_t> bytes, std::string*
     const std::int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
     if (width <= 0 || height == 0 || width > 0x7FFF'FFFF || height > 0x7FFF'FFFF)
         return fail(error, "bad size " + std::to_string(width) + " x " + std::to_string(storedHeight));
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        return fail(error, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " is larger than " + std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide));
 
     const bool layoutOk = (bitCount == 8 && compression == kPlainRgb) || (bitCount == 24 && compression == kPlainRgb) ||
                           (bitCount == 32 && (compression == kPlainRgb || compression == kBitFields));

@@ -8,6 +8,11 @@
 
 namespace veldmoor {
 
+// The largest width and height a decoder accepts: a bigger picture is refused as a
+// failed decode before its pixels are allocated (a few bytes of header could otherwise
+// claim gigabytes).
+constexpr std::int32_t kMaxImageSide = 8192;
+
 struct Image {
     std::int32_t components = 0;  // bytes per pixel: 3 (red, green, blue) or 4 (with alpha)
     std::int32_t width = 0;       // in pixels

@@ -47,6 +47,12 @@ bool decodeInto(jpeg_decompress_struct& cinfo, JpegErrorManager& errors, std::sp
     if (setjmp(errors.jump)) return false;
     jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&cinfo, TRUE);
+    // Refused before the library allocates anything for the whole picture.
+    if (cinfo.image_width > JDIMENSION(kMaxImageSide) || cinfo.image_height > JDIMENSION(kMaxImageSide)) {
+        std::snprintf(errors.message, sizeof errors.message, "picture of %u x %u is larger than %d x %d",
+                      unsigned(cinfo.image_width), unsigned(cinfo.image_height), kMaxImageSide, kMaxImageSide);
+        return false;
+    }
     if (cinfo.jpeg_color_space == JCS_GRAYSCALE) cinfo.out_color_space = JCS_RGB;
     if (cinfo.out_color_space != JCS_RGB) {
         std::snprintf(errors.message, sizeof errors.message, "unsupported colour space %d",

@@ -20,6 +20,8 @@ constexpr std::size_t kMaxNameLength = 259;
 
 constexpr std::uint8_t kFileBlock = 0x74;
 constexpr std::uint8_t kSubBlock = 0x77;
+constexpr std::uint8_t kEndBlock = 0x7B;
+constexpr std::uint32_t kEndBlockSize = 7;  // header CRC, type, flags, size: nothing else
 constexpr std::uint16_t kHasData = 0x8000;
 constexpr std::uint16_t kSolidEntry = 0x0010;
 constexpr std::uint16_t kEncrypted = 0x0004;
@@ -81,7 +83,12 @@ PakIndex indexArchive(const ArchiveImage& image) {
     std::uint32_t pos = sizeof kMarker + get16(main + 5);
     for (;;) {
         if (!inside(image, pos, kBlockHeaderSize)) {
-            if (pos != image.size) index.stopReason = "block truncated at byte " + std::to_string(pos);
+            // Fewer bytes than a block header: the walk ends here. The 7-byte block that
+            // closes an archive written by RAR tools is its normal end, not damage.
+            const bool endBlock = inside(image, pos, kEndBlockSize) && image.data[pos + 2] == kEndBlock &&
+                                  get16(image.data + pos + 5) >= kEndBlockSize &&
+                                  inside(image, pos, get16(image.data + pos + 5));
+            if (pos != image.size && !endBlock) index.stopReason = "block truncated at byte " + std::to_string(pos);
             return index;
         }
         const std::uint8_t* block = image.data + pos;

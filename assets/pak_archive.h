@@ -57,7 +57,7 @@ struct PakIndex {
     bool solid = false;             // main header flag 0x0008
     std::uint16_t mainFlags = 0;
     std::vector<PakEntry> entries;
-    std::string stopReason;         // empty when the walk ran to the end of the bytes
+    std::string stopReason;         // empty when the walk ran to the end of the bytes or of an end-of-archive block
     std::unordered_map<std::string, std::uint32_t> byName;  // name key -> first entry
 };
 

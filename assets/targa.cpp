@@ -36,6 +36,9 @@ std::optional<Image> decodeTarga(std::span<const std::uint8_t> bytes, std::strin
     const int width = bytes[12] | (bytes[13] << 8);
     const int height = bytes[14] | (bytes[15] << 8);
     const int depth = bytes[16];
+    if (width > kMaxImageSide || height > kMaxImageSide)
+        return fail(error, "picture of " + std::to_string(width) + " x " + std::to_string(height) +
+                               " is larger than " + std::to_string(kMaxImageSide) + " x " + std::to_string(kMaxImageSide));
     // The colour map (if any) is not skipped: true-colour files carry none.
     std::size_t pos = kHeaderSize + idLength;
 

@@ -87,6 +87,14 @@ bool isWebAddress(const std::string& address) {
     return lower.starts_with("http://") || lower.starts_with("https://");
 }
 
+// A track-bar position from a stored value: truncated, and kept inside the bars' range
+// 0..100 before the conversion, so a huge or NaN value cannot overflow it.
+int trackPositionOf(float value) {
+    if (!(value > 0.0f)) return 0;
+    if (value >= 100.0f) return 100;
+    return static_cast<int>(value);
+}
+
 void enableVolume(ConfigureContext& c) {
     c.toolkit.setEnabled(c.options, oc::kVolume, c.settings.enableMusic);
     c.toolkit.setEnabled(c.options, oc::kVolumeLabel, c.settings.enableMusic);
@@ -130,8 +138,8 @@ void settingsToControls(ConfigureContext& c) {
     t.setChecked(c.options, oc::kAllMonitors, s.monitors == 1);
     t.setChecked(c.options, oc::k24h, s.clock24h);
     t.setChecked(c.options, oc::k12h, !s.clock24h);
-    t.setTrackPosition(c.options, oc::kVolume, static_cast<int>(s.soundVolume));
-    t.setTrackPosition(c.options, oc::kGamma, static_cast<int>(s.gamma * 25.0f));
+    t.setTrackPosition(c.options, oc::kVolume, trackPositionOf(s.soundVolume));
+    t.setTrackPosition(c.options, oc::kGamma, trackPositionOf(s.gamma * 25.0f));
     enableVolume(c);
     enableModeList(c);
     enableClockStyle(c);
@@ -214,14 +222,14 @@ void aboutDialogProcedure(ConfigureContext& c, const DialogEvent& event) {
     }
 }
 
-void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
+bool runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
                   const UiText& text, const std::string& webSiteAddress, RunMode& runMode) {
     ConfigureContext c{platform, toolkit, settings, defaults, text, webSiteAddress, runMode};
     c.options = toolkit.createDialog(optionsDialogSpec(), 0);
     if (c.options == 0) {
         std::fprintf(stderr, "veldmoor3d: the Options dialog could not be created\n");
         runMode = RunMode::Exit;
-        return;
+        return false;
     }
     for (int button : {oc::kRestoreDefaults, oc::kOk, oc::kCancel}) toolkit.moveControl(c.options, button, 0, -kButtonLift);
     toolkit.resizeDialog(c.options, 0, -kButtonLift);
@@ -259,6 +267,7 @@ void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings
             aboutDialogProcedure(c, event);
     }
     toolkit.destroyDialog(c.options);
+    return true;
 }
 
 }  // namespace veldmoor

@@ -86,7 +86,8 @@ void aboutDialogProcedure(ConfigureContext& context, const DialogEvent& event);
 
 // Runs the configure mode: builds and shows the dialogs, then waits for their events
 // until runMode is no longer Configure (OK saves the settings first), and destroys them.
-void runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
+// False when the dialog could not be created (runMode is then Exit).
+bool runConfigure(Platform& platform, DialogToolkit& toolkit, Settings& settings, const DefaultsTable& defaults,
                   const UiText& text, const std::string& webSiteAddress, RunMode& runMode);
 
 }  // namespace veldmoor

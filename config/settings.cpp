@@ -75,6 +75,8 @@ void loadSettings(Settings& s, const DefaultsTable& defaults, Platform& p) {
         const auto monitors = read("Monitors:");
         s.monitors = monitors && *monitors <= 1 ? static_cast<int>(*monitors) : builtIn.monitors;
     }
+    // Slot 10 holds a mode only in desktop mode: without it, 10 is out of range too.
+    if (!s.useDesktopMode && s.currRes >= kFixedModeCount) s.currRes = 0;
     if (s.useDesktopMode) applyDesktopMode(s, p);
 }
 

@@ -58,9 +58,10 @@ void resetToDefaults(Settings& settings, const DefaultsTable& defaults, Platform
 
 // Reads the stored values from the registry key; when the key is missing (first start)
 // applies the defaults and writes them. A value that is missing or not a DWORD keeps
-// the field's built-in value; a stored resolution outside 0..10 reads as 0, a frame cap
-// above 1000 and a monitors choice other than 0 or 1 as their built-in values. Then
-// applies the desktop mode when it is on.
+// the field's built-in value; a stored resolution outside 0..10 (or 10 with the desktop
+// mode off, since slot 10 is then empty) reads as 0, a frame cap above 1000 and a
+// monitors choice other than 0 or 1 as their built-in values. Then applies the desktop
+// mode when it is on.
 void loadSettings(Settings& settings, const DefaultsTable& defaults, Platform& platform);
 
 // Writes the values in their fixed order (the eleven, then Max fps and Monitors); write

@@ -4,6 +4,8 @@
 // rotations and reverse translations rather than the matrix stack.
 #include <GL/glew.h>
 
+#include <vector>
+
 #include "models/model_instance.h"
 
 namespace veldmoor {
@@ -64,16 +66,36 @@ void drawMesh(const InstanceNode& node) {
     glEnable(GL_CULL_FACE);
 }
 
-void drawNode(const ModelInstance& instance, const InstanceNode& node, Vec3 parentPivot) {
-    const Vec3 t = node.pivot - parentPivot;
-    glTranslatef(t.x, t.y, t.z);
-    glMultMatrixf(node.forwardMatrix.data());
-    drawMesh(node);
-    for (const std::int32_t child : node.children) {
-        drawNode(instance, instance.nodes[static_cast<std::size_t>(child)], node.pivot);
+// Draws the subtree of root: each node's transform is applied on the way down and undone
+// on the way back up, children in list order. Walked with a stack of our own: a model
+// file can chain meshes deeper than the call stack would allow.
+void drawSubtree(const ModelInstance& instance, const InstanceNode& root) {
+    struct Open {
+        const InstanceNode* node;
+        Vec3 offset;  // the node's pivot minus its parent's
+        std::size_t nextChild;
+    };
+    std::vector<Open> open;
+    auto enter = [&open](const InstanceNode& node, Vec3 parentPivot) {
+        const Vec3 t = node.pivot - parentPivot;
+        glTranslatef(t.x, t.y, t.z);
+        glMultMatrixf(node.forwardMatrix.data());
+        drawMesh(node);
+        open.push_back({&node, t, 0});
+    };
+    enter(root, root.pivot);
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.nextChild < top.node->children.size()) {
+            const std::int32_t child = top.node->children[top.nextChild++];
+            const Vec3 pivot = top.node->pivot;  // enter may move the stack
+            enter(instance.nodes[static_cast<std::size_t>(child)], pivot);
+            continue;
+        }
+        glMultMatrixf(top.node->inverseMatrix.data());
+        glTranslatef(-top.offset.x, -top.offset.y, -top.offset.z);
+        open.pop_back();
     }
-    glMultMatrixf(node.inverseMatrix.data());
-    glTranslatef(-t.x, -t.y, -t.z);
 }
 
 }  // namespace
@@ -88,7 +110,7 @@ void ModelInstance::drawInstance() const {
     glTranslatef(position.x, position.y, position.z);
     glMultMatrixf(forward.data());
     const InstanceNode& root = nodes[static_cast<std::size_t>(hull)];
-    drawNode(*this, root, root.pivot);
+    drawSubtree(*this, root);
     glMultMatrixf(back.data());
     glTranslatef(-position.x, -position.y, -position.z);
 }

@@ -3,6 +3,9 @@
 #include "models/model_instance.h"
 
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace veldmoor {
 
@@ -28,9 +31,23 @@ void pruneRevisits(ModelInstance& instance, std::int32_t root) {
     }
 }
 
-void updateNode(ModelInstance& instance, std::int32_t index, Quat parentRotation, Vec3 parentPivot,
-                Vec3 parentPosition) {
-    InstanceNode& node = instance.nodes[static_cast<std::size_t>(index)];
+// The subtree of root in depth-first order, children in list order (parents before
+// their children). Walked with a stack of our own: a model file can chain meshes deeper
+// than the call stack would allow.
+std::vector<std::int32_t> subtreeInOrder(const ModelInstance& instance, std::int32_t root) {
+    std::vector<std::int32_t> order;
+    std::vector<std::int32_t> stack{root};
+    while (!stack.empty()) {
+        const std::int32_t index = stack.back();
+        stack.pop_back();
+        order.push_back(index);
+        const auto& children = instance.nodes[static_cast<std::size_t>(index)].children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
+    }
+    return order;
+}
+
+void updateNode(InstanceNode& node, Quat parentRotation, Vec3 parentPivot, Vec3 parentPosition) {
     // Degrees to half radians, with pi taken as 3.14.
     const float hx = node.angleX * 3.14f / 360.0f;
     const float hy = node.angleY * 3.14f / 360.0f;
@@ -45,13 +62,9 @@ void updateNode(ModelInstance& instance, std::int32_t index, Quat parentRotation
     node.forwardMatrix.fromQuat(conjugate(node.localRotation));
     node.inverseMatrix = identityMat4;
     node.inverseMatrix.fromQuat(node.localRotation);
-    for (const std::int32_t child : node.children) {
-        updateNode(instance, child, node.worldRotation, node.pivot, node.position);
-    }
 }
 
-void updateMarkers(ModelInstance& instance, std::int32_t index, const Frustum& frustum, const MarkerEmitter& emit) {
-    InstanceNode& node = instance.nodes[static_cast<std::size_t>(index)];
+void updateMarkers(ModelInstance& instance, InstanceNode& node, const Frustum& frustum, const MarkerEmitter& emit) {
     const Quat inverseRotation = conjugate(instance.rotation);
     for (MarkerNode& marker : node.markers) {
         // Rotated the way the drawing rotates the instance.
@@ -63,7 +76,6 @@ void updateMarkers(ModelInstance& instance, std::int32_t index, const Frustum& f
             emit(marker);
         }
     }
-    for (const std::int32_t child : node.children) updateMarkers(instance, child, frustum, emit);
 }
 
 }  // namespace
@@ -86,22 +98,33 @@ void buildInstance(ModelInstance& instance, const StaticModel& model) {
         node.indices = mesh.indices.data();
         node.indexCount = static_cast<std::int32_t>(mesh.indices.size());
     }
+    // Both links go through an index by name, so a model of many meshes links in linear
+    // time; the lists come out in the same order as comparing every pair would give.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> markersByParent;
+    for (std::size_t m = 0; m < model.markers.size(); ++m) markersByParent[model.markers[m].parentName].push_back(m);
     for (InstanceNode& node : instance.nodes) {
-        for (const MarkerNode& marker : model.markers) {
-            if (marker.parentName != node.name) continue;
+        const auto found = markersByParent.find(node.name);
+        if (found == markersByParent.end()) continue;
+        for (const std::size_t m : found->second) {
+            const MarkerNode& marker = model.markers[m];
             node.markers.push_back(marker);
             node.markers.back().position = marker.position - node.pivot;
             node.markerCount += 1;
         }
     }
-    for (std::size_t s = 0; s < instance.nodes.size(); ++s) {
-        InstanceNode& parent = instance.nodes[s];
-        for (std::size_t j = 0; j < instance.nodes.size(); ++j) {
-            const InstanceNode& node = instance.nodes[j];
-            if (j != s && node.hasParent != 0 && node.parentName == parent.name) {
-                parent.children.push_back(static_cast<std::int32_t>(j));
-                parent.childCount += 1;
-            }
+    // Every node j with a parent becomes a child of each other node named like its parent,
+    // visited in index order so that each children list is in index order.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> nodesByName;
+    for (std::size_t s = 0; s < instance.nodes.size(); ++s) nodesByName[instance.nodes[s].name].push_back(s);
+    for (std::size_t j = 0; j < instance.nodes.size(); ++j) {
+        const InstanceNode& node = instance.nodes[j];
+        if (node.hasParent == 0) continue;
+        const auto parents = nodesByName.find(node.parentName);
+        if (parents == nodesByName.end()) continue;
+        for (const std::size_t s : parents->second) {
+            if (s == j) continue;
+            instance.nodes[s].children.push_back(static_cast<std::int32_t>(j));
+            instance.nodes[s].childCount += 1;
         }
     }
     const std::int32_t hull = instance.hullIndex();
@@ -136,8 +159,15 @@ void ModelInstance::setNodeAngleZ(std::string_view nodeName, float degrees) {
 void ModelInstance::updateInstance(const Frustum& frustum, const MarkerEmitter& emit) {
     const std::int32_t hull = hullIndex();
     if (hull < 0) return;
-    updateNode(*this, hull, identityQuat, Vec3{}, Vec3{});
-    updateMarkers(*this, hull, frustum, emit);
+    // Parents come before their children, so each node starts from its parent's new pose.
+    const std::vector<std::int32_t> order = subtreeInOrder(*this, hull);
+    updateNode(nodes[static_cast<std::size_t>(hull)], identityQuat, Vec3{}, Vec3{});
+    for (const std::int32_t index : order) {
+        const InstanceNode& parent = nodes[static_cast<std::size_t>(index)];
+        for (const std::int32_t child : parent.children)
+            updateNode(nodes[static_cast<std::size_t>(child)], parent.worldRotation, parent.pivot, parent.position);
+    }
+    for (const std::int32_t index : order) updateMarkers(*this, nodes[static_cast<std::size_t>(index)], frustum, emit);
 }
 
 }  // namespace veldmoor

@@ -39,6 +39,7 @@ std::string clockText(const LocalTime& time, bool clock24h) {
         suffix = " p.m.";
         if (hour > 12) hour -= 12;
     }
+    if (hour == 0) hour = 12;  // a 12-hour clock has no hour 0: the hour after midnight is 12 a.m.
     return std::to_string(hour) + minutesAndSeconds + suffix;
 }
 

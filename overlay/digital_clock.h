@@ -19,7 +19,8 @@ struct GlyphSet {
 // Requests the sixteen glyph textures in index order and builds the character map.
 void loadGlyphs(GlyphSet& glyphs, TextureManager& textures);
 
-// The clock's text: "09:05:07" in the 24-hour form, "9:05:07 a.m." in the 12-hour form.
+// The clock's text: "09:05:07" in the 24-hour form, "9:05:07 a.m." in the 12-hour form
+// (where the hour after midnight is "12:30:07 a.m." and noon's "12:00:02 p.m.").
 std::string clockText(const LocalTime& time, bool clock24h);
 
 // The frame rate as the C library's %g conversion writes it ("60", "12.5").

@@ -195,6 +195,11 @@ public:
     // --- Shell -------------------------------------------------------------------------
     // Opens a web address in the user's browser; false when it could not be started.
     virtual bool openUrl(std::string_view url) = 0;
+
+    // --- Process -----------------------------------------------------------------------
+    // True once the process has been asked to end (a termination signal): long work such
+    // as loading stops at its next step and the mode ends through its normal shutdown.
+    virtual bool endRequested() { return false; }
 };
 
 }  // namespace veldmoor

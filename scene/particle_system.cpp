@@ -9,6 +9,23 @@
 namespace veldmoor {
 namespace {
 
+// The blend factors glBlendFunc takes in the fixed-function pipeline (GL 1.4): zero,
+// one, the source and destination colour and alpha factors and their complements, the
+// constant ones, and (as a source only) alpha saturate.
+bool isBlendFactor(std::int32_t value, bool source) {
+    switch (value) {
+    case 0x0000: case 0x0001:                                      // ZERO, ONE
+    case 0x0300: case 0x0301: case 0x0302: case 0x0303:            // SRC_COLOR, ONE_MINUS_SRC_COLOR, SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    case 0x0304: case 0x0305: case 0x0306: case 0x0307:            // DST_ALPHA, ONE_MINUS_DST_ALPHA, DST_COLOR, ONE_MINUS_DST_COLOR
+    case 0x8001: case 0x8002: case 0x8003: case 0x8004:            // CONSTANT_COLOR ... ONE_MINUS_CONSTANT_ALPHA
+        return true;
+    case 0x0308:                                                   // SRC_ALPHA_SATURATE
+        return source;
+    default:
+        return false;
+    }
+}
+
 // The fixed 119-byte part of a layer, in file order.
 void readLayerBlock(ByteReader& reader, ParticleLayer& layer) {
     layer.velocityBase = reader.readVec3();
@@ -21,8 +38,12 @@ void readLayerBlock(ByteReader& reader, ParticleLayer& layer) {
     layer.unusedRate = reader.readFloat();
     layer.gravity = reader.readFloat();
     layer.radial = reader.readByte();
-    layer.srcBlend = reader.readInt32();
-    layer.dstBlend = reader.readInt32();
+    // A value GL does not take would fail every frame's draw: such a layer blends as
+    // the shipped layers do.
+    const std::int32_t srcBlend = reader.readInt32();
+    const std::int32_t dstBlend = reader.readInt32();
+    layer.srcBlend = isBlendFactor(srcBlend, true) ? srcBlend : ParticleLayer::defaultSrcBlend;
+    layer.dstBlend = isBlendFactor(dstBlend, false) ? dstBlend : ParticleLayer::defaultDstBlend;
     layer.alphaBase = reader.readFloat();
     layer.alphaPeak = reader.readFloat();
     layer.alphaRate = reader.readFloat();

@@ -22,6 +22,11 @@ inline constexpr std::int32_t particleKindStreak = 1;
 // One layer as stored (ranges and rates mostly in hundredths, see the fields), plus the
 // texture it draws with once resolved.
 struct ParticleLayer {
+    // What a stored blend value that is no GL blend factor reads as: the factors of every
+    // shipped layer (GL_SRC_ALPHA, GL_ONE).
+    static constexpr std::int32_t defaultSrcBlend = 770;
+    static constexpr std::int32_t defaultDstBlend = 1;
+
     std::string textureName;   // file name in "Sprites/", path already stripped
     TextureId texture = 0;     // 0 until resolved
 
@@ -35,7 +40,7 @@ struct ParticleLayer {
     float unusedRate = 0.0f;   // stored but not used
     float gravity = 0.0f;      // billboards: vertical velocity lost per tick
     std::uint8_t radial = 0;   // streaks with spread: direction away from the emitter
-    std::int32_t srcBlend = 0;
+    std::int32_t srcBlend = 0;  // GL blend factors (other stored values read as the defaults)
     std::int32_t dstBlend = 0;
     float alphaBase = 0.0f;
     float alphaPeak = 0.0f;

@@ -100,8 +100,10 @@ std::unique_ptr<SceneObject> buildInstance(MarkerNode& node, SceneBuildServices&
 }  // namespace
 
 void buildScene(SceneFile& scene, SceneRecords&& records, VertexPool& pool, SceneBuildServices& services) {
+    auto ending = [&services] { return services.endRequested && services.endRequested(); };
     std::vector<std::unique_ptr<SceneObject>> meshes;
     for (SceneMeshRecord& mesh : records.meshes) {
+        if (ending()) return;
         const bool isVisibilityMesh = mesh.name == "vismesh";
         auto object = buildMesh(mesh, pool, services);
         if (isVisibilityMesh) {
@@ -136,6 +138,7 @@ void buildScene(SceneFile& scene, SceneRecords&& records, VertexPool& pool, Scen
     }
     std::vector<std::unique_ptr<SceneObject>> staticInstances, animatedInstances;
     for (MarkerNode& node : records.nodes) {
+        if (ending()) return;  // each instance may load a model and its textures
         if (node.type == 3) {
             staticInstances.push_back(buildInstance(node, services));
         } else if (node.type == 4) {

@@ -25,10 +25,14 @@ struct SceneBuildServices {
     std::function<void(std::string_view text, std::string_view caption)> messageBox;
     // Called once per camera path read: the cursor goes to the screen's centre.
     std::function<void()> centreCursor;
+    // Asked before each mesh and each node is built: true stops building (the process
+    // is to end). May be empty.
+    std::function<bool()> endRequested;
 };
 
 // Fills an empty scene from the records and appends every mesh corner to the pool.
 // Shows "adas" once per mesh of 320+ material entries and per light of 40+ names.
+// Stops part-way, leaving what it built, when services.endRequested says so.
 void buildScene(SceneFile& scene, SceneRecords&& records, VertexPool& pool, SceneBuildServices& services);
 
 // The caption and texts of the messages with which loading refuses a scene.

@@ -1,6 +1,9 @@
 #include "scene/scene_graph.h"
 
+#include <algorithm>
 #include <climits>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -10,19 +13,56 @@
 
 namespace veldmoor {
 
+namespace {
+
+// Moves the meshes whose first face group is additive behind the others, exactly as
+// this pairwise pass over the list would:
+//   for i, for j (both over the whole list, re-reading it as it changes):
+//     if object i is opaque and object j additive (both with face groups): swap them.
+// At step i an opaque object is swapped once, with the additive object at the lowest
+// position; objects without face groups never move. The lowest additive position is
+// either one already passed (kept in a queue, lowest first) or the next one ahead, so
+// one pass with a queue and a forward pointer gives the same order in linear time.
+void orderByBlending(std::vector<std::unique_ptr<SceneObject>>& objects) {
+    enum class Blend { None, Opaque, Additive };
+    auto blendOf = [&](std::size_t k) {
+        const SceneObject& object = *objects[k];
+        if (object.faceGroups.empty()) return Blend::None;
+        return object.faceGroups.front().additive ? Blend::Additive : Blend::Opaque;
+    };
+    const std::size_t count = objects.size();
+    std::deque<std::size_t> additiveBehind;  // additive positions below i, lowest first
+    std::size_t ahead = 0;                    // search start for the next additive position above i
+    for (std::size_t i = 0; i < count; ++i) {
+        const Blend blend = blendOf(i);
+        if (blend == Blend::Additive) {
+            additiveBehind.push_back(i);
+            continue;
+        }
+        if (blend != Blend::Opaque) continue;
+        std::size_t j = count;
+        if (!additiveBehind.empty()) {
+            j = additiveBehind.front();
+            additiveBehind.pop_front();
+        } else {
+            // Positions above i change only by such swaps (additive to opaque), so the
+            // search never has to look back.
+            ahead = std::max(ahead, i + 1);
+            while (ahead < count && blendOf(ahead) != Blend::Additive) ++ahead;
+            j = ahead;
+        }
+        if (j == count) continue;  // no additive object left to swap with
+        std::swap(objects[i], objects[j]);
+        additiveBehind.push_back(i);  // the highest position so far: the queue stays sorted
+    }
+}
+
+}  // namespace
+
 void linkScene(SceneFile& scene, bool occlusionQueries) {
     auto& objects = scene.objects;
     const std::size_t count = objects.size();
-    // Both loops run over the whole list, re-reading it as it changes, so the result
-    // is this exact sequence of swaps, not a sort.
-    for (std::size_t i = 0; i < count; ++i) {
-        for (std::size_t j = 0; j < count; ++j) {
-            const SceneObject& a = *objects[i];
-            const SceneObject& b = *objects[j];
-            if (a.faceGroups.empty() || b.faceGroups.empty()) continue;
-            if (!a.faceGroups.front().additive && b.faceGroups.front().additive) std::swap(objects[i], objects[j]);
-        }
-    }
+    orderByBlending(objects);
     // Name lookups in list order, so each parent sees its children, portals and nodes
     // in the order of their lists (and a repeated name links to the last object of it).
     std::unordered_map<std::string_view, std::vector<SceneObject*>> childrenByParent;

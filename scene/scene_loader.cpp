@@ -11,12 +11,16 @@ namespace veldmoor {
 
 bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& context) {
     Platform& platform = context.platform;
+    // Each step below can take seconds for a large interior: a termination signal is
+    // looked for between them, and loading then stops without a message.
+    if (platform.endRequested()) return false;
     SceneReadResult read;
     {
         // The file's bytes are released as soon as they are parsed.
         const PakFile file = context.archive.openFile(kSceneFilePath);
         read = readSceneFile(file.bytes(), kSceneFilePath);
     }
+    if (platform.endRequested()) return false;
     if (!read.ok) {
         platform.messageBox(kSceneDamagedText, kSceneErrorCaption);
         return false;
@@ -42,7 +46,9 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
                 ScreenPoint{context.displayMode.width / 2, context.displayMode.height / 2});
         };
     }
+    services.endRequested = [&platform] { return platform.endRequested(); };
     buildScene(scene, std::move(read.records), context.vertexPool, services);
+    if (platform.endRequested()) return false;
     if (!checkSceneFlyable(scene, services)) return false;
     linkScene(scene, context.occlusionSupported);
     assignLights(scene);

@@ -36,7 +36,8 @@ constexpr std::string_view kSceneFilePath = "Models/test.BSS";
 // Reads the scene into an empty SceneFile; path is not used (the scene always comes
 // from kSceneFilePath). Needs the GL context (textures, queries, the pool upload).
 // False when the scene cannot be flown: a damaged file, or no camera path or no room;
-// a message box ("Error") has then said so and the run should end.
+// a message box ("Error") has then said so and the run should end. Also false, without
+// a message, when the platform is asked to end while loading (checked between steps).
 bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& context);
 
 }  // namespace veldmoor

@@ -129,11 +129,10 @@ void renderFrame(Runtime& runtime) {
     glLoadIdentity();
     const long long frameNumber = runtime.statistics.framesDrawn + 1;
     const bool lastFrame = runtime.controls.frameLimit && frameNumber >= *runtime.controls.frameLimit;
-    if (runtime.controls.screenshot && w.contextReady && (lastFrame || !runtime.controls.frameLimit)) {
-        // Read the back buffer before the swap: after it the frame is gone.
-        runtime.screenshotWritten = writeScreenshot(*runtime.controls.screenshot, w.clientRect.width,
-                                                    w.clientRect.height);
-    }
+    // Without a frame limit any frame may be the last: each one is held (a read-back, no
+    // encoding) and the picture is written once, when the loop has ended.
+    if (runtime.controls.screenshot && w.contextReady && (lastFrame || !runtime.controls.frameLimit))
+        holdBackBuffer(runtime.screenshot, w.clientRect.width, w.clientRect.height);
     if (w.contextReady && wantsCapture(runtime.controls, frameNumber)) writeCapture(runtime, frameNumber);
     const bool mirrored = runtime.choices.monitors == 1 && platform.coverCount() > 0 && w.contextReady;
     if (mirrored) captureForCovers(w);
@@ -199,6 +198,9 @@ void runLoop(Runtime& runtime) {
         if (runtime.controls.frameLimit && stats.framesDrawn >= *runtime.controls.frameLimit)
             runtime.runMode = RunMode::Exit;
     }
+
+    if (runtime.controls.screenshot && !runtime.screenshot.empty())
+        runtime.screenshotWritten = writeHeldFrame(runtime.screenshot, *runtime.controls.screenshot);
 
     if (runtime.choices.enableMusic) runtime.sound.stop();
     runtime.log.write("Set old Gamma: ", w.oldGamma);

@@ -1,5 +1,7 @@
 #include "shell/frame_timer.h"
 
+#include <limits>
+
 namespace veldmoor {
 
 void startFrameTimer(FrameTimer& timer) {
@@ -14,6 +16,10 @@ void startFrameClock(FrameTimer& timer, Platform& platform) {
     timer.delta = 0.0f;
     timer.frequency = platform.counterFrequency();
     platform.queryCounter(timer.previousCount);
+    // The frame rate is first taken on the first frame (fps 1), and then once a second
+    // from there. A millisecond timer that counts from boot gives that with a last update
+    // at 0; ours may count from the start of the process, so make it so whatever it reads.
+    timer.lastFpsTime = std::numeric_limits<float>::lowest();
 }
 
 void updateFrameTimer(FrameTimer& timer, Platform& platform) {

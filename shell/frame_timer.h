@@ -30,7 +30,8 @@ struct FrameTimer {
 // stepCounter 0, speedScale 50.
 void startFrameTimer(FrameTimer& timer);
 
-// Reads the counter frequency and count (the loop's first step); delta = 0.
+// Reads the counter frequency and count (the loop's first step); delta = 0. The next
+// update takes the frame rate (1) whatever the millisecond timer reads.
 void startFrameClock(FrameTimer& timer, Platform& platform);
 
 // One frame of the clock: raw step, frame-rate statistics, 16-frame moving average.

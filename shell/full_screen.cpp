@@ -95,6 +95,12 @@ void loadStartupData(Runtime& runtime) {
         writeCapture(runtime, 0);
     }
     runtime.statistics.endPhase("loadingScreen");
+    // A termination signal is looked for between the loading steps; the run then ends
+    // through the normal shutdown, which restores the display.
+    if (runtime.platform.endRequested()) {
+        runtime.runMode = RunMode::Exit;
+        return;
+    }
     loadGlyphs(runtime.glyphs, runtime.textures);
     if (runtime.controls.seed) runtime.random = RandomGenerator(*runtime.controls.seed, *runtime.controls.seed);
     SceneLoadContext context{runtime.platform,
@@ -166,7 +172,7 @@ bool runFullScreen(Runtime& runtime) {
     runtime.statistics.endPhase("loading");
     log.write("OpenGL initialized");
 
-    if (runtime.choices.enableMusic) {
+    if (runtime.choices.enableMusic && !platform.endRequested()) {
         runtime.sound.start(runtime.audio, runtime.archive.openFile("Music/music.ogg"), true,
                             runtime.choices.soundVolume);
     }

@@ -42,6 +42,13 @@ int exportResources(const std::string& folder) {
     return 0;
 }
 
+// Why the saver or its dialog cannot be shown (no display), for the message that ends them.
+std::string noDisplayText() {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return "no display to show on: DISPLAY is not set (an X11 or Wayland session is needed)";
+    return std::string("cannot open the display \"") + display + "\"";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -94,10 +101,21 @@ int main(int argc, char** argv) {
 
     int exitCode = 0;
     // The Options dialog (GTK) and the preview (an Xlib child of the host's window).
+    // Without a display both the dialog and the run end at once (SDL would otherwise fly
+    // unseen on its offscreen driver).
     if (runtime.runMode == RunMode::Configure) {
         GtkDialogToolkit toolkit(platform.findResource("Icon", 135));
-        runConfigure(platform, toolkit, runtime.settings, runtime.defaults, runtime.uiText, runtime.webSiteAddress,
-                     runtime.runMode);
+        if (!toolkit.available()) {
+            std::fprintf(stderr, "veldmoor3d: %s\n", noDisplayText().c_str());
+            return 1;
+        }
+        if (!runConfigure(platform, toolkit, runtime.settings, runtime.defaults, runtime.uiText,
+                          runtime.webSiteAddress, runtime.runMode))
+            exitCode = 1;
+    }
+    if (runtime.runMode == RunMode::Run && !platform.displayAvailable()) {
+        std::fprintf(stderr, "veldmoor3d: %s\n", noDisplayText().c_str());
+        return 1;
     }
     if (runtime.runMode == RunMode::Run) {
         if (!runFullScreen(runtime)) exitCode = 1;

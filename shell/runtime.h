@@ -28,6 +28,7 @@
 #include "shell/log.h"
 #include "shell/render_window.h"
 #include "shell/run_mode.h"
+#include "shell/screenshot.h"
 
 namespace veldmoor {
 
@@ -141,6 +142,7 @@ struct Runtime {
     ParticleManager particles;
     RenderWindow window;
     RunStatistics statistics;
+    HeldFrame screenshot;  // --screenshot: the last frame drawn, written when the run ends
     bool screenshotWritten = false;
 };
 

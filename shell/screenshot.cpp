@@ -38,13 +38,28 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     return false;
 }
 
-bool writeScreenshot(const std::string& path, int width, int height) {
-    if (width <= 0 || height <= 0) return false;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 3);
+void holdBackBuffer(HeldFrame& frame, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        frame = HeldFrame{};
+        return;
+    }
+    frame.width = width;
+    frame.height = height;
+    frame.rgbBottomUp.resize(static_cast<std::size_t>(width) * height * 3);
+    // Read before the swap: after it the back buffer's contents are gone.
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    return writePng(path, width, height, pixels);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgbBottomUp.data());
+}
+
+bool writeHeldFrame(const HeldFrame& frame, const std::string& path) {
+    return !frame.empty() && writePng(path, frame.width, frame.height, frame.rgbBottomUp);
+}
+
+bool writeScreenshot(const std::string& path, int width, int height) {
+    HeldFrame frame;
+    holdBackBuffer(frame, width, height);
+    return writeHeldFrame(frame, path);
 }
 
 }  // namespace veldmoor

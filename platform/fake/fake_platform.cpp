@@ -80,6 +80,7 @@ void FakePlatform::swapBuffers() {
         ++coverSwaps.at(static_cast<std::size_t>(drawTarget));
     else
         ++swapCount;
+    if (swapCount == endSignalledAtSwap) endSignalled = true;
 }
 
 bool FakePlatform::setSwapInterval(int interval) {
@@ -110,6 +111,12 @@ std::int64_t FakePlatform::realMicroseconds() {
 }
 
 bool FakePlatform::pollEvent(WindowEvent& event) {
+    // As on the real platforms, a termination signal arrives as one Close.
+    if (endSignalled && !endReported) {
+        endReported = true;
+        event = {WindowEventKind::Close, 0, false, 0};
+        return true;
+    }
     if (events.empty()) return false;
     event = events.front();
     events.pop_front();
@@ -218,5 +225,7 @@ bool FakePlatform::openUrl(std::string_view url) {
     openedUrls.emplace_back(url);
     return urlOpens;
 }
+
+bool FakePlatform::endRequested() { return endSignalled; }
 
 }  // namespace veldmoor

@@ -49,6 +49,8 @@ public:
     std::map<std::string, std::map<std::string, std::uint32_t>> registry;
     bool registryWritable = true;
     bool urlOpens = true;
+    bool endSignalled = false;           // what endRequested reports; pollEvent then gives one Close
+    int endSignalledAtSwap = -1;         // endSignalled turns on when swapCount reaches this
     // Advances the virtual clock on every queryCounter / milliseconds call (0: never).
     std::int64_t counterStepPerQuery = 0;
     std::uint32_t millisecondsStepPerQuery = 0;
@@ -65,6 +67,7 @@ public:
     bool contextCurrent = false;
     int swapCount = 0;
     PixelFormatRequest lastPixelFormatRequest{};
+    bool endReported = false;        // the Close that a termination signal gives was taken
     WindowRequest lastWindowRequest{};
     int swapInterval = 0;                    // the interval last set
     std::vector<ScreenMode> covers;          // the cover windows made
@@ -116,6 +119,7 @@ public:
     std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
     bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;
     bool openUrl(std::string_view url) override;
+    bool endRequested() override;
 
 private:
     WindowRequest window_{};

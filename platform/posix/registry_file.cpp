@@ -2,13 +2,15 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 namespace veldmoor {
@@ -146,6 +148,101 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+// Follows symbolic links (relative ones from the link's folder) to the file they name,
+// which need not exist yet; gives up after 40 links, as the kernel does.
+std::filesystem::path followLinks(std::filesystem::path path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) break;
+        const std::filesystem::path next = std::filesystem::read_symlink(path, error);
+        if (error) break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path;
+}
+
+std::filesystem::path withSuffix(const std::filesystem::path& path, std::string_view suffix) {
+    std::filesystem::path result = path;
+    result += std::string(suffix);
+    return result;
+}
+
+// The damaged files kept beside the settings, newest first: ".bad", ".bad.1", ...
+std::filesystem::path keptBadFile(const std::filesystem::path& file, int age) {
+    return withSuffix(file, age == 0 ? std::string(".bad") : ".bad." + std::to_string(age));
+}
+
+// What reading the raw bytes found.
+enum class ReadOutcome { Missing, Read, TooLarge, Unreadable };
+
+// Reads at most limit bytes of a regular file; more than that is TooLarge.
+ReadOutcome readLimited(const std::filesystem::path& path, std::uintmax_t limit, std::string& text, int& error) {
+    // O_NONBLOCK keeps a FIFO in its place from blocking the open; it is then refused
+    // as not a regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Unreadable;
+    }
+    struct stat info {};
+    ReadOutcome outcome = ReadOutcome::Read;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+        outcome = ReadOutcome::Unreadable;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+        outcome = ReadOutcome::Unreadable;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > limit) {
+        outcome = ReadOutcome::TooLarge;
+    } else {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = errno;
+                outcome = ReadOutcome::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+            if (text.size() > limit) {  // it grew while we read
+                outcome = ReadOutcome::TooLarge;
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    return outcome;
+}
+
+// An exclusive advisory lock on "<file>.lock", released when it goes out of scope.
+class FileLock {
+public:
+    // create: make the lock file when it does not exist yet.
+    FileLock(const std::filesystem::path& file, bool create) {
+        const std::filesystem::path lock = withSuffix(file, ".lock");
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
+        if (fd_ < 0) fd_ = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC);  // someone else's: flock needs no write access
+        if (fd_ < 0) return;
+        while (::flock(fd_, LOCK_EX) != 0) {
+            if (errno == EINTR) continue;
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing the last descriptor releases the lock
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 RegistryFile::RegistryFile(std::filesystem::path file) : file_(std::move(file)) {}
@@ -164,41 +261,83 @@ std::filesystem::path RegistryFile::defaultPath() {
     return base / "veldmoor3d" / "settings.reg";
 }
 
-std::vector<RegistryFile::Key> RegistryFile::load() {
-    std::error_code error;
-    if (!std::filesystem::exists(file_, error)) return {};
-    std::ifstream in(file_, std::ios::binary);
-    std::optional<std::vector<Key>> keys;
-    if (in) {
-        std::ostringstream text;
-        text << in.rdbuf();
-        if (in.good() || in.eof()) keys = parse(text.str());
+void RegistryFile::report(const std::string& line) {
+    if (line == lastReport_) return;
+    lastReport_ = line;
+    std::fprintf(stderr, "veldmoor3d: settings: %s\n", line.c_str());
+}
+
+bool RegistryFile::moveAside(std::string& reason) {
+    // The oldest kept file gives way; every other one moves up by one.
+    for (int age = kKeptBadFiles - 2; age >= 0; --age) {
+        std::error_code ignored;
+        if (std::filesystem::exists(keptBadFile(target_, age), ignored))
+            std::filesystem::rename(keptBadFile(target_, age), keptBadFile(target_, age + 1), ignored);
     }
-    if (keys) return *keys;
-    // Keep what the user had: the next write starts a fresh file beside it.
-    std::filesystem::path bad = file_;
-    bad += ".bad";
-    std::filesystem::rename(file_, bad, error);
-    std::fprintf(stderr, "veldmoor3d: settings: \"%s\" is not a registry file; kept as \"%s\"\n", file_.c_str(),
-                 bad.c_str());
-    return {};
+    if (::rename(target_.c_str(), keptBadFile(target_, 0).c_str()) != 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+RegistryFile::Contents RegistryFile::load() {
+    target_ = followLinks(file_);
+    Contents contents;
+    std::string text;
+    int error = 0;
+    const ReadOutcome outcome = readLimited(target_, kMaxFileSize, text, error);
+    if (outcome == ReadOutcome::Missing) return contents;
+    if (outcome == ReadOutcome::Unreadable) {
+        contents.state = FileState::Unreadable;
+        report("cannot read \"" + target_.string() + "\" (" + std::strerror(error) +
+               "); the built-in settings are used and the file is left as it is");
+        return contents;
+    }
+    if (outcome == ReadOutcome::Read) {
+        if (auto keys = parse(text)) {
+            contents.state = FileState::Parsed;
+            contents.keys = std::move(*keys);
+            return contents;
+        }
+    }
+    contents.state = FileState::Damaged;
+    const std::string what = "\"" + target_.string() + "\"" +
+                             (outcome == ReadOutcome::TooLarge ? " is larger than 1 MiB" : " is not a registry file");
+    std::string reason;
+    contents.movedAside = moveAside(reason);
+    if (contents.movedAside) {
+        // Keep what the user had: the next write starts a fresh file beside it.
+        report(what + "; kept as \"" + keptBadFile(target_, 0).string() + "\"");
+    } else {
+        report(what + " and could not be moved aside (" + reason +
+               "); it is left as it is and settings are not saved");
+    }
+    return contents;
+}
+
+const RegistryFile::Contents& RegistryFile::cached() {
+    if (!cache_) {
+        // Only taken when the lock file can be made: reading needs no write access.
+        const FileLock lock(followLinks(file_), true);
+        cache_ = load();
+    }
+    return *cache_;
 }
 
 bool RegistryFile::store(const std::vector<Key>& keys) {
-    std::error_code error;
-    const std::filesystem::path folder = file_.parent_path().empty() ? "." : file_.parent_path();
-    std::filesystem::create_directories(folder, error);
-    std::string temp = (folder / (file_.filename().string() + ".XXXXXX")).string();
+    const std::filesystem::path folder = target_.parent_path().empty() ? "." : target_.parent_path();
+    std::string temp = (folder / (target_.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());
     if (fd < 0) return false;
     const bool written = writeAll(fd, serialise(keys)) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!written || !closed || failBeforeRename_ || ::rename(temp.c_str(), file_.c_str()) != 0) {
+    if (!written || !closed || failBeforeRename_ || ::rename(temp.c_str(), target_.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }
     // Make the rename itself durable.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY); dir >= 0) {
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);
     }
@@ -206,14 +345,17 @@ bool RegistryFile::store(const std::vector<Key>& keys) {
 }
 
 bool RegistryFile::keyExists(std::string_view key) {
-    for (const Key& k : load())
+    const Contents& contents = cached();
+    if (contents.state == FileState::Unreadable) return true;
+    for (const Key& k : contents.keys)
         if (samePath(k.path, key)) return true;
     return false;
 }
 
 std::optional<std::uint32_t> RegistryFile::readDword(std::string_view key, std::string_view name) {
-    for (const Key& k : load()) {
+    for (const Key& k : cached().keys) {
         if (!samePath(k.path, key)) continue;
+        // A repeated section is not looked at: writes change the first one too.
         for (const Value& v : k.values) {
             if (!equalsIgnoringCase(v.name, name)) continue;
             if (!v.data.starts_with("dword:")) return std::nullopt;
@@ -225,25 +367,44 @@ std::optional<std::uint32_t> RegistryFile::readDword(std::string_view key, std::
 }
 
 bool RegistryFile::writeDword(std::string_view key, std::string_view name, std::uint32_t value) {
-    std::vector<Key> keys = load();
+    // A file we could not read is left alone for the whole run.
+    if (cached().state == FileState::Unreadable) return false;
+    const std::filesystem::path target = followLinks(file_);
+    std::error_code ignored;
+    std::filesystem::create_directories(target.parent_path().empty() ? "." : target.parent_path(), ignored);
+    // Read, change and replace under the lock, so a save by another process in between
+    // is part of what we write back.
+    const FileLock lock(target, true);
+    if (!lock.held()) return false;
+    Contents contents = load();
+    if (contents.state == FileState::Unreadable) return false;
+    if (contents.state == FileState::Damaged && !contents.movedAside) return false;
+    std::vector<Key>& keys = contents.keys;
     char data[16];
     std::snprintf(data, sizeof data, "dword:%08x", static_cast<unsigned>(value));
-    Key* target = nullptr;
-    for (Key& k : keys)
-        if (samePath(k.path, key)) target = &k;
-    if (!target) {
+    Key* section = nullptr;
+    for (Key& k : keys) {
+        if (samePath(k.path, key)) {
+            section = &k;
+            break;
+        }
+    }
+    if (!section) {
         keys.push_back({std::string(key), {}});
-        target = &keys.back();
+        section = &keys.back();
     }
     bool replaced = false;
-    for (Value& v : target->values) {
+    for (Value& v : section->values) {
         if (equalsIgnoringCase(v.name, name)) {
             v.data = data;
             replaced = true;
         }
     }
-    if (!replaced) target->values.push_back({std::string(name), data});
-    return store(keys);
+    if (!replaced) section->values.push_back({std::string(name), data});
+    if (!store(keys)) return false;
+    contents.state = FileState::Parsed;
+    cache_ = std::move(contents);
+    return true;
 }
 
 }  // namespace veldmoor

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace veldmoor {
@@ -14,10 +15,12 @@ int gWakePipe[2] = {-1, -1};
 
 extern "C" void onTerminationSignal(int) {
     gTerminationRequested = 1;
+    const int saved = errno;
     if (gWakePipe[1] >= 0) {
         const char byte = 1;
-        [[maybe_unused]] const ssize_t written = write(gWakePipe[1], &byte, 1);
+        [[maybe_unused]] const ssize_t written = write(gWakePipe[1], &byte, 1);  // a full pipe is awake already
     }
+    errno = saved;
 }
 }  // namespace
 

@@ -10,8 +10,9 @@ void installTerminationHandlers();
 bool terminationRequested();
 // Forgets an earlier signal (tests).
 void clearTerminationRequest();
-// A descriptor that becomes readable when a termination signal arrives, for loops that
-// sleep in poll(); -1 before installTerminationHandlers. drainTerminationWake empties it.
+// A descriptor that becomes readable when a termination signal arrives (and stays so
+// until drained), for loops that wait in poll(); -1 before installTerminationHandlers.
+// drainTerminationWake empties it.
 int terminationWakeFd();
 void drainTerminationWake();
 

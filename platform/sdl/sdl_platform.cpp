@@ -17,10 +17,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <thread>
 #include <vector>
 
+#include "platform/gtk/gtk_message_box.h"
 #include "platform/posix/signals.h"
 #include "platform/x11/randr_display.h"
 
@@ -623,13 +625,15 @@ std::int64_t SdlPlatform::realMicroseconds() {
 }
 
 void SdlPlatform::messageBox(std::string_view text, std::string_view caption) {
-    const std::string t(text);
-    const std::string c(caption);
-    if (options_.messagesToStderr || !initVideo() ||
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, c.c_str(), t.c_str(), window_) != 0) {
-        std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
+    // Our own box (SDL's ignores termination signals); once the process is asked to end,
+    // nothing waits for a click any more.
+    if (options_.messagesToStderr || terminationRequested() || !showGtkMessageBox(text, caption, nativeWindowId())) {
+        std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(caption.size()), caption.data(),
+                     static_cast<int>(text.size()), text.data());
     }
 }
+
+bool SdlPlatform::endRequested() { return terminationRequested(); }
 
 std::span<const std::uint8_t> SdlPlatform::findResource(std::string_view type, int number) {
     for (const EmbeddedResource& r : resources_)
@@ -667,6 +671,14 @@ std::uint64_t SdlPlatform::nativeWindowId() {
 }  // namespace veldmoor
 
 namespace veldmoor {
+
+bool SdlPlatform::displayAvailable() {
+    if (!initVideo()) return false;
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen && *chosen) return true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+}
 
 std::uint64_t SdlPlatform::rootWindowId() {
     Display* display = XOpenDisplay(nullptr);

@@ -77,11 +77,15 @@ public:
     std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
     bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;
     bool openUrl(std::string_view url) override;
+    bool endRequested() override;
 
     // The native (X11) id of the render window, 0 when there is none.
     std::uint64_t nativeWindowId();
     // The X11 root window of the display, 0 when there is no display.
     std::uint64_t rootWindowId();
+    // Whether there is a display to draw on: SDL's video starts on a real driver, not on
+    // the offscreen one it falls back to without a display (unless SDL_VIDEODRIVER chose it).
+    bool displayAvailable();
 
 private:
     // Where the gamma ramp goes: the monitors' CRTCs through RandR; the window's own

@@ -2,6 +2,7 @@
 // solid), list it, cat entries through the saver's lookup rules, inspect it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -71,6 +72,30 @@ TEST(AssetsTool, PackListCatInspect) {
     EXPECT_EQ(assets({}).code, 2);
     EXPECT_EQ(assets({"pack", (dir.path() / "x.rar").string(), "no-equals-sign"}).code, 2);
     EXPECT_EQ(assets({"list", (dir.path() / "absent.rar").string()}).code, 1);
+}
+
+TEST(AssetsTool, ListEscapesControlCharactersAndFailsOnADamagedArchive) {
+    test::TempDir dir;
+    writeFile(dir.path() / "a.txt", "abc");
+    const std::string a = (dir.path() / "a.txt").string();
+    const std::string archive = (dir.path() / "names.rar").string();
+    ASSERT_EQ(assets({"pack", archive, a + "=red\x1b[31m.txt", a + "=two\nlines.txt", a + "=plain.txt"}).code, 0);
+    ToolRun list = assets({"list", archive});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    EXPECT_NE(list.out.find("red\\u001b[31m.txt\t3\t3\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("two\\u000alines.txt\t"), std::string::npos) << list.out;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 3) << "one line per entry";
+
+    // Cut inside the last entry's header: the entries before it are listed, the exit code is 1.
+    const std::string whole = test::readFile(archive);
+    const std::string cut = (dir.path() / "cut.rar").string();
+    writeFile(cut, whole.substr(0, whole.size() - 3 - 20));
+    list = assets({"list", cut});
+    EXPECT_EQ(list.code, 1);
+    EXPECT_NE(list.out.find("red\\u001b[31m.txt\t"), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find("plain.txt"), std::string::npos) << list.out;
+    EXPECT_NE(list.err.find("block truncated"), std::string::npos) << list.err;
 }
 
 }  // namespace

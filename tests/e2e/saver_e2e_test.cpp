@@ -4,8 +4,10 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
+#include "tests/support/private_x_server.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -46,6 +48,36 @@ TEST(SaverEndToEnd, WindowedRunWritesAScreenshotOfTheWindowSize) {
     ASSERT_TRUE(saver.started());
     EXPECT_EQ(saver.wait(60s), 0) << saver.errors();
     EXPECT_EQ(pngSize(test::readFile(shot)), std::make_pair(640, 480));
+}
+
+TEST(SaverEndToEnd, AScreenshotWithoutAFrameLimitIsWrittenOnceWhenTheRunEnds) {
+    test::TempDir dir;
+    const std::string shot = (dir.path() / "out.png").string();
+    const std::string capture = (dir.path() / "frame-5.png").string();
+    Process saver(VELDMOOR3D_PATH, {"--window", "320x240", "--fixed-delta", "4", "--screenshot", shot,
+                                    "--capture-frames", "5", "--capture-dir", dir.path().string(), "--messages", "stderr"});
+    ASSERT_TRUE(saver.started());
+    // Frame 5 has been drawn once its capture is there.
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    while (!std::filesystem::exists(capture) && saver.running() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(std::filesystem::exists(capture)) << saver.errors();
+    EXPECT_FALSE(std::filesystem::exists(shot)) << "nothing is written while frames are drawn";
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.wait(60s), 0) << saver.errors();
+    EXPECT_EQ(pngSize(test::readFile(shot)), std::make_pair(320, 240));
+    EXPECT_NE(saver.errors().find("screenshot written to"), std::string::npos) << saver.errors();
+}
+
+TEST(SaverEndToEnd, WithoutADisplayTheSaverAndTheDialogEndAtOnceWithExitCodeOne) {
+    for (const char* mode : {"/s", "/c"}) {
+        test::TempDir config;
+        Process saver(VELDMOOR3D_PATH, {mode},
+                      {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_CONFIG_HOME=" + config.path().string()});
+        EXPECT_EQ(saver.wait(60s), 1) << mode << ": " << saver.errors();
+        EXPECT_NE(saver.errors().find("no display to show on: DISPLAY is not set"), std::string::npos)
+            << mode << ": " << saver.errors();
+    }
 }
 
 TEST(SaverEndToEnd, BenchmarkPrintsOneJsonObject) {
@@ -113,6 +145,34 @@ TEST(SaverEndToEnd, TerminationSignalsEndTheRunThroughTheNormalShutdown) {
         const std::string text = test::readFile(log);
         EXPECT_NE(text.find("Set old Gamma: "), std::string::npos) << sig;
         EXPECT_NE(text.find("Fps: "), std::string::npos) << sig << ": the window was shut down";
+    }
+}
+
+TEST(SaverEndToEnd, AMessageBoxEndsOnReturnOrATerminationSignal) {
+    // A stored mode the screen lacks: /s says "Display Mode Not Compatible" in a box.
+    for (const bool bySignal : {true, false}) {
+        test::PrivateXServer server;  // 1024 x 768 and no one else's windows
+        ASSERT_TRUE(server.ready());
+        test::TempDir config;
+        std::filesystem::create_directories(config.path() / "veldmoor3d");
+        std::ofstream(config.path() / "veldmoor3d" / "settings.reg", std::ios::binary)
+            << "Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_CURRENT_USER\\Software\\BRAMBLIX Studio\\Veldmoor 3D Screensaver]\r\n"
+               "\"Resolution:\"=dword:00000008\r\n\"Usemon:\"=dword:00000000\r\n";
+        Process saver(VELDMOOR3D_PATH, {"/s"}, {"XDG_CONFIG_HOME=" + config.path().string()});
+        ASSERT_TRUE(saver.started());
+        bool shown = false;
+        for (auto end = std::chrono::steady_clock::now() + 60s; !shown && std::chrono::steady_clock::now() < end;) {
+            shown = test::runTool("xwininfo -name Error 2>/dev/null | grep -q IsViewable") == 0;
+            if (!shown) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_TRUE(shown) << saver.errors();
+        if (bySignal)
+            saver.signal(SIGTERM);
+        else
+            test::runTool("xdotool search --name '^Error$' windowfocus --sync key Return");
+        EXPECT_TRUE(saver.wait(60s).has_value()) << (bySignal ? "SIGTERM" : "Return") << " did not end the box";
+        EXPECT_NE(test::runTool("xwininfo -name Error > /dev/null 2>&1"), 0) << "the box is gone";
     }
 }
 

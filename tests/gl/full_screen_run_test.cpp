@@ -110,6 +110,22 @@ TEST_F(RunFixture, CloseEventEndsTheRunWithTheRampRestored) {
     EXPECT_EQ(runtime.runMode, RunMode::Exit);
 }
 
+TEST_F(RunFixture, ATerminationSignalDuringLoadingEndsThroughTheNormalShutdown) {
+    runtime.controls.frameLimit = 50;
+    runtime.choices.gamma = 1.0f;
+    const GammaRamp userRamp = platform.gamma;
+    platform.endSignalledAtSwap = 5;  // while the loading screen is up
+    ASSERT_TRUE(runFullScreen(runtime));
+    EXPECT_EQ(runtime.statistics.framesDrawn, 0);
+    EXPECT_FALSE(runtime.sceneReady);
+    // Loading stopped before the scene was read: its absence from this archive would
+    // otherwise have been reported.
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(platform.gamma, userRamp);
+    EXPECT_EQ(platform.currentMode.width, platform.desktop.width);
+    EXPECT_TRUE(platform.cursorVisible);
+}
+
 TEST_F(RunFixture, RefusedDisplayChangeOrPixelFormatShowsItsMessageAndEndsCleanly) {
     struct Case {
         void (*arrange)(FakePlatform&);

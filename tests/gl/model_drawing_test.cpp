@@ -172,6 +172,29 @@ TEST_F(DrawingFixture, DrawingTwiceGivesTheSameImageAndModelview) {
     EXPECT_GT(white, 20);
 }
 
+TEST_F(DrawingFixture, AChainDeeperThanTheCallStackIsDrawn) {
+    // 200,000 empty meshes, each hanging from the one before, and a square at the end of
+    // the chain: every level's transform is applied and undone again.
+    constexpr int kDepth = 200'000;
+    std::vector<BsmMesh> chain(kDepth);
+    for (int k = 0; k < kDepth; ++k) {
+        chain[k].name = k == 0 ? "Hull" : "m" + std::to_string(k);
+        chain[k].parentName = k == 0 ? "Scene Root" : k == 1 ? "Hull" : "m" + std::to_string(k - 1);
+    }
+    chain.back() = square(chain.back().name, chain.back().parentName, 20, 20, 40, 40);
+    chain.back().baseTexture = "white.tga";
+    files["Models/chain.BSM"] = test::writeBsm(chain, {});
+    ModelInstance instance = place("chain");
+    ASSERT_EQ(instance.nodeCount, kDepth);
+    instance.updateInstance(Frustum{}, nullptr);
+    const auto before = modelview();
+    clear();
+    instance.drawInstance();
+    EXPECT_EQ(gl.pixel(30, 30), 0xffffffffu);
+    EXPECT_EQ(gl.pixel(10, 10), 0x000000ffu);
+    EXPECT_EQ(modelview(), before);
+}
+
 TEST_F(DrawingFixture, ReflectionAndIlluminationAddOnTopOfTheBasePass) {
     BsmMesh both = square("Hull", "Scene Root", 0, 0, 30, 30, {0, 0, 0}, 0.75f);
     both.baseTexture = "red.tga";

@@ -41,7 +41,9 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
         for (const std::string& extra : extraEnvironment) replaced = replaced || nameOf(extra) == nameOf(entry);
         if (!replaced) env.push_back(entry);
     }
-    env.insert(env.end(), extraEnvironment.begin(), extraEnvironment.end());
+    // A bare NAME (no '=') only takes the inherited variable away.
+    for (const std::string& extra : extraEnvironment)
+        if (extra.find('=') != std::string::npos) env.push_back(extra);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

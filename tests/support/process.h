@@ -13,7 +13,8 @@ namespace veldmoor::test {
 class Process {
 public:
     // Starts program with the arguments and the inherited environment, where each
-    // "NAME=value" of extraEnvironment replaces NAME; stdout and stderr go to temp files.
+    // "NAME=value" of extraEnvironment replaces NAME and a bare "NAME" removes it; stdout
+    // and stderr go to temp files.
     Process(const std::string& program, const std::vector<std::string>& arguments,
             const std::vector<std::string>& extraEnvironment = {});
     ~Process();  // kills the process if it is still running

@@ -22,5 +22,31 @@ TEST(ArchiveInspect, ListsEntriesAndReportsBadOnes) {
     EXPECT_NE(json.find(R"("complete":false,"error":"entry \"Textures\\a.tga\" does not extract")"), std::string::npos) << json;
 }
 
+TEST(ArchiveInspect, TheEndOfArchiveBlockIsTheEndAndOtherShortTailsAreDamage) {
+    const std::vector<RarSource> sources = {{"a.txt", {'a'}}};
+    const std::vector<std::uint8_t> archive = writeRarArchive(sources);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> tail;
+        bool complete;
+    } cases[] = {
+        {"nothing after the last entry", {}, true},
+        {"the end block RAR tools write", {0xC4, 0x3D, 0x7B, 0x00, 0x40, 0x07, 0x00}, true},
+        {"an end block with a wrong header CRC, which is not checked", {0x00, 0x00, 0x7B, 0x00, 0x00, 0x07, 0x00}, true},
+        {"an end block that claims more than is there", {0xC4, 0x3D, 0x7B, 0x00, 0x40, 0x09, 0x00}, false},
+        {"seven bytes of another block", {0xC4, 0x3D, 0x74, 0x00, 0x40, 0x07, 0x00}, false},
+        {"three bytes", {0xC4, 0x3D, 0x7B}, false},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> bytes = archive;
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        const std::string json = *inspectFile("a.rar", bytes);
+        EXPECT_NE(json.find(c.complete ? R"("complete":true,"error":null)" : R"("complete":false,"error":"block truncated)"),
+                  std::string::npos)
+            << c.name << ": " << json;
+        EXPECT_NE(json.find(R"("name":"a.txt")"), std::string::npos) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace veldmoor

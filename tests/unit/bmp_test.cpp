@@ -146,6 +146,27 @@ TEST(Bmp, RejectsOtherLayoutsAndBrokenFiles) {
     }
 }
 
+TEST(Bmp, PicturesBeyond8192PixelsASideAreRefused) {
+    const struct {
+        int width, height;
+        bool decodes;
+    } sizes[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false}};
+    for (const auto& size : sizes) {
+        for (const int sign : {1, -1}) {  // bottom-up and top-down rows
+            BmpLayout layout;
+            layout.width = size.width;
+            layout.height = sign * size.height;
+            const std::size_t stride = (std::size_t(size.width) * 3 + 3) / 4 * 4;
+            std::string reason;
+            EXPECT_EQ(decodeBmp(bmpFile(layout, Bytes(stride * size.height, 9)), &reason).has_value(), size.decodes)
+                << size.width << " x " << sign * size.height;
+            if (!size.decodes) {
+                EXPECT_NE(reason.find("larger than 8192 x 8192"), std::string::npos) << reason;
+            }
+        }
+    }
+}
+
 TEST(Bmp, EveryProperPrefixOfAValidFileIsRejected) {
     const Bytes files[] = {
         bmpFile({.width = 4, .height = 2}, Bytes(24, 9)),

@@ -13,7 +13,8 @@ TEST(DigitalClock, ClockTextInBothForms) {
     };
     const Case cases[] = {
         {{9, 5, 7}, true, "09:05:07"},     {{9, 5, 7}, false, "9:05:07 a.m."},
-        {{0, 30, 0}, false, "0:30:00 a.m."}, {{12, 0, 0}, false, "12:00:00 p.m."},
+        {{0, 30, 7}, false, "12:30:07 a.m."}, {{0, 30, 7}, true, "00:30:07"},  // the hour after midnight is 12
+        {{12, 0, 0}, false, "12:00:00 p.m."}, {{11, 59, 59}, false, "11:59:59 a.m."},
         {{13, 15, 9}, false, "1:15:09 p.m."}, {{23, 59, 59}, true, "23:59:59"},
     };
     for (const Case& c : cases) EXPECT_EQ(clockText(c.time, c.clock24h), c.text);

@@ -51,15 +51,25 @@ TEST_F(TimerFixture, DeltaIsTheAverageOfSixteenFrames) {
 }
 
 TEST_F(TimerFixture, FpsOfTheFirstFrameIsOneAndMinFpsIgnoresTenAndBelow) {
-    platform.millisecondTimer = 5000;  // loading took a while
-    frame(1'000'000 / 55, 0);
-    EXPECT_EQ(timer.fps, 1.0f);
-    EXPECT_EQ(timer.minFps, 10000.0f) << "1 fps is not a minimum";
-    EXPECT_EQ(timer.maxFps, 1.0f);
-    for (int i = 0; i < 10; ++i) frame(100'000, 100);  // ten frames in ~1 s
-    frame(100'000, 100);
-    EXPECT_EQ(timer.fps, 11.0f);
-    EXPECT_EQ(timer.minFps, 11.0f);
+    // The millisecond timer may count from boot (5 s) or from the start of the process
+    // (0.3 s, under a second): either way the first frame takes the rate and the first
+    // whole second after it is counted.
+    for (const std::uint32_t startMs : {5000u, 300u, 0u}) {
+        SetUp();
+        timer = FrameTimer{};
+        startFrameTimer(timer);
+        platform.millisecondTimer = startMs;
+        startFrameClock(timer, platform);
+        frame(1'000'000 / 55, 0);
+        EXPECT_EQ(timer.fps, 1.0f) << startMs;
+        EXPECT_EQ(timer.minFps, 10000.0f) << "1 fps is not a minimum";
+        EXPECT_EQ(timer.maxFps, 1.0f);
+        for (int i = 0; i < 10; ++i) frame(100'000, 100);  // ten frames in ~1 s
+        EXPECT_EQ(timer.fps, 1.0f) << "not a whole second yet";
+        frame(100'000, 100);
+        EXPECT_EQ(timer.fps, 11.0f) << startMs;
+        EXPECT_EQ(timer.minFps, 11.0f);
+    }
 }
 
 // Frame steps over the fake platform's clock and cursor.

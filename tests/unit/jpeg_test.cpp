@@ -83,6 +83,21 @@ TEST(Jpeg, CorruptTruncatedAndForeignDataAreFailedDecodes) {
     EXPECT_TRUE(decodeJpeg(valid).has_value());
 }
 
+TEST(Jpeg, PicturesBeyond8192PixelsASideAreRefused) {
+    const struct {
+        int width, height;
+        bool decodes;
+    } sizes[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false}};
+    for (const auto& size : sizes) {
+        const Bytes file = test::makeJpeg(size.width, size.height, Bytes(std::size_t(size.width) * size.height * 3, 200));
+        std::string reason;
+        EXPECT_EQ(decodeJpeg(file, &reason).has_value(), size.decodes) << size.width << " x " << size.height;
+        if (!size.decodes) {
+            EXPECT_NE(reason.find("larger than 8192 x 8192"), std::string::npos) << reason;
+        }
+    }
+}
+
 TEST(Jpeg, EveryProperPrefixOfAValidFileIsRejected) {
     const Bytes file = test::makeJpeg(24, 16, redOverBlue(24, 16));
     ASSERT_TRUE(decodeJpeg(file).has_value());

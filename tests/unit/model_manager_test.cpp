@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <random>
 
 #include "models/model_manager.h"
 #include "platform/fake/fake_platform.h"
@@ -232,6 +233,99 @@ TEST_F(ManagerFixture, LoopingHierarchiesEnd) {
     instance.updateInstance(Frustum{}, nullptr);
     EXPECT_EQ(instance.nodes[0].children, (std::vector<std::int32_t>{1, 2}));
     EXPECT_TRUE(instance.nodes[1].children.empty());
+}
+
+TEST_F(ManagerFixture, AChainDeeperThanTheCallStackIsUpdated) {
+    // Each mesh hangs from the one before and sits 1 unit further along x; the marker on
+    // the last one ends up 200,000 units out.
+    constexpr int kDepth = 200'000;
+    std::vector<BsmMesh> chain(kDepth);
+    for (int k = 0; k < kDepth; ++k) {
+        chain[k].name = k == 0 ? "Hull" : "m" + std::to_string(k);
+        chain[k].parentName = k == 0 ? "Scene Root" : k == 1 ? "Hull" : "m" + std::to_string(k - 1);
+        chain[k].pivot = {static_cast<float>(k), 0, 0};
+    }
+    BsmMarker tip;
+    tip.name = "emit fire";
+    tip.parentName = chain.back().name;
+    tip.position = {static_cast<float>(kDepth - 1), 0, 0};
+    files.files["models/chain.bsm"] = test::writeBsm(chain, {tip});
+    ModelInstance instance;
+    manager.instantiate(instance, "chain");
+    ASSERT_EQ(instance.nodeCount, kDepth);
+    instance.position = {0, 0, 5};
+    std::vector<Vec3> emitted;
+    instance.updateInstance(Frustum{}, [&](const MarkerNode& marker) { emitted.push_back(marker.worldPosition); });
+    EXPECT_EQ(instance.nodes.back().position, (Vec3{kDepth - 1.0f, 0, 0}));
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0], (Vec3{kDepth - 1.0f, 0, 5}));
+}
+
+TEST(ModelInstance, LinksMatchThePairwiseComparisonOnGeneratedModels) {
+    // The pairwise links the instance is defined by, and the pruning of revisits from
+    // the Hull, kept here as the reference.
+    struct Links {
+        std::vector<std::vector<std::int32_t>> children;
+        std::vector<std::vector<std::string>> markers;  // marker names per node
+    };
+    auto reference = [](const StaticModel& model) {
+        const std::size_t n = model.meshes.size();
+        Links links{std::vector<std::vector<std::int32_t>>(n), std::vector<std::vector<std::string>>(n)};
+        for (std::size_t i = 0; i < n; ++i)
+            for (const MarkerNode& marker : model.markers)
+                if (marker.parentName == model.meshes[i].name) links.markers[i].push_back(marker.name);
+        for (std::size_t s = 0; s < n; ++s)
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != s && model.meshes[j].hasParent && model.meshes[j].parentName == model.meshes[s].name)
+                    links.children[s].push_back(static_cast<std::int32_t>(j));
+        std::size_t hull = 0;
+        while (hull < n && model.meshes[hull].name != "Hull") ++hull;
+        if (hull == n) return links;
+        std::vector<bool> reached(n, false);
+        std::vector<std::size_t> stack{hull};
+        reached[hull] = true;
+        while (!stack.empty()) {
+            const std::size_t node = stack.back();
+            stack.pop_back();
+            std::vector<std::int32_t> kept;
+            for (std::int32_t child : links.children[node])
+                if (!reached[static_cast<std::size_t>(child)]) {
+                    reached[static_cast<std::size_t>(child)] = true;
+                    kept.push_back(child);
+                }
+            links.children[node] = kept;
+            for (auto it = kept.rbegin(); it != kept.rend(); ++it) stack.push_back(static_cast<std::size_t>(*it));
+        }
+        return links;
+    };
+    const std::vector<std::string> names = {"Hull", "Arm", "Leg", "Hand", "Scene Root", "arm"};
+    std::mt19937 random(26);
+    for (int round = 0; round < 300; ++round) {
+        StaticModel model;
+        model.meshes.resize(random() % 14);
+        for (ModelMesh& mesh : model.meshes) {
+            mesh.name = names[random() % names.size()];
+            mesh.parentName = names[random() % names.size()];
+            mesh.hasParent = random() % 4 != 0;
+        }
+        model.markers.resize(random() % 6);
+        for (std::size_t m = 0; m < model.markers.size(); ++m) {
+            model.markers[m].name = "marker " + std::to_string(m);
+            model.markers[m].parentName = names[random() % names.size()];
+        }
+        ModelInstance instance;
+        buildInstance(instance, model);
+        const Links expected = reference(model);
+        for (std::size_t i = 0; i < model.meshes.size(); ++i) {
+            const InstanceNode& node = instance.nodes[i];
+            EXPECT_EQ(node.children, expected.children[i]) << "round " << round << ", node " << i;
+            EXPECT_EQ(node.childCount, static_cast<std::int32_t>(node.children.size()));
+            std::vector<std::string> markers;
+            for (const MarkerNode& marker : node.markers) markers.push_back(marker.name);
+            EXPECT_EQ(markers, expected.markers[i]) << "round " << round << ", node " << i;
+            EXPECT_EQ(node.markerCount, static_cast<std::int32_t>(markers.size()));
+        }
+    }
 }
 
 }  // namespace

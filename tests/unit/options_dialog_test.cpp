@@ -130,6 +130,25 @@ TEST_F(Configure, GammaSliderPositionsAreStoredAsGamma) {
     }
 }
 
+TEST_F(Configure, StoredValuesBeyondTheSlidersPutThemAtTheirEnds) {
+    const struct {
+        std::uint32_t gamma, volume;  // as stored
+        int gammaPosition, volumePosition;
+    } cases[] = {{0xFFFFFFFF, 0xFFFFFFFF, 100, 100}, {5, 250, 100, 100}, {2, 37, 50, 37}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        platform.registry[std::string(kSettingsKey)] = {{"Gamma:", c.gamma}, {"Sound volume:", c.volume}};
+        loadSettings(settings, defaults, platform);
+        runMode = RunMode::Configure;
+        toolkit = FakeDialogToolkit{};
+        run({click(oc::kOk)});
+        EXPECT_EQ(control(oc::kGamma).position, c.gammaPosition) << c.gamma;
+        EXPECT_EQ(control(oc::kVolume).position, c.volumePosition) << c.volume;
+        // OK stores what the sliders show.
+        EXPECT_EQ(stored().at("Gamma:"), static_cast<std::uint32_t>(c.gammaPosition * 0.04)) << c.gamma;
+        EXPECT_EQ(stored().at("Sound volume:"), static_cast<std::uint32_t>(c.volumePosition)) << c.volume;
+    }
+}
+
 TEST_F(Configure, OkWithMusicOffKeepsTheVolumeAndClearsTheUnusedFields) {
     run({click(oc::kEnableMusic), {AK::MoveSlider, kOptions, oc::kVolume, 30}, click(oc::kOk)});
     EXPECT_FALSE(control(oc::kVolume).enabled);
@@ -272,7 +291,7 @@ TEST_F(Configure, TheLoopWaitsForTheToolkitAndNeverSleepsOnItsOwn) {
 
 TEST_F(Configure, ADialogThatCannotBeCreatedEndsTheMode) {
     toolkit.refuseDialogs = true;
-    run({});
+    EXPECT_FALSE(runConfigure(platform, toolkit, settings, defaults, text, webSite, runMode));
     EXPECT_EQ(runMode, RunMode::Exit);
     EXPECT_TRUE(toolkit.dialogs.empty());
 }

@@ -109,6 +109,30 @@ TEST(ParticleSystemReader, ReadsEveryLayerFieldFromItsOffset) {
     EXPECT_EQ(l.kind, 1);
 }
 
+TEST(ParticleSystemReader, BlendValuesThatAreNoGlFactorReadAsTheDefaults) {
+    const struct {
+        std::int32_t storedSrc, storedDst, src, dst;
+    } cases[] = {
+        {770, 1, 770, 1},               // the shipped pair
+        {0, 771, 0, 771},               // GL_ZERO, GL_ONE_MINUS_SRC_ALPHA
+        {0x0308, 0x0307, 0x0308, 0x0307},  // alpha saturate as a source, ONE_MINUS_DST_COLOR
+        {0x8001, 0x8004, 0x8001, 0x8004},  // the constant factors
+        {0x0307, 0x0308, 0x0307, 1},     // alpha saturate is no destination factor
+        {12345, -1, 770, 1},
+        {0x0309, 2, 770, 1},
+        {0x8589, 0x8000, 770, 1},        // a dual-source factor, a value just below the constant ones
+    };
+    for (const auto& c : cases) {
+        LayerBytes layer;
+        layer.srcBlend = c.storedSrc;
+        layer.dstBlend = c.storedDst;
+        const ParticleSystem system = readParticleSystem(test::systemFile({layer}), "blend.bin");
+        ASSERT_EQ(system.layerCount(), 1);
+        EXPECT_EQ(system.layers[0].srcBlend, c.src) << c.storedSrc;
+        EXPECT_EQ(system.layers[0].dstBlend, c.dst) << c.storedDst;
+    }
+}
+
 TEST(ParticleSystemReader, MissingOrTruncatedFileGivesNoLayers) {
     ParticleReadReport report;
     EXPECT_EQ(readParticleSystem({}, "gone.bin", &report).layerCount(), 0);

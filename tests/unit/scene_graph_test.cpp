@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,36 @@ TEST(SceneGraph, AdditiveFirstMeshesMoveBehindTheOthersAndInstancesStay) {
     scene.objects.push_back(instance("E", "B"));
     linkScene(scene, false);
     EXPECT_EQ(objectNames(scene), (std::vector<std::string>{"B", "D", "C", "A", "E"}));
+}
+
+TEST(SceneGraph, BlendingOrderMatchesThePairwiseSwapsOnGeneratedLists) {
+    // The pairwise pass the order is defined by, kept here as the reference.
+    auto pairwise = [](std::vector<int> kinds) {  // 0 none, 1 opaque, 2 additive; the result holds positions
+        std::vector<int> order(kinds.size());
+        for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int>(k);
+        for (std::size_t i = 0; i < kinds.size(); ++i)
+            for (std::size_t j = 0; j < kinds.size(); ++j)
+                if (kinds[i] == 1 && kinds[j] == 2) {
+                    std::swap(kinds[i], kinds[j]);
+                    std::swap(order[i], order[j]);
+                }
+        return order;
+    };
+    std::mt19937 random(26);
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t count = random() % 40;
+        std::vector<int> kinds(count);
+        for (int& kind : kinds) kind = static_cast<int>(random() % 3);
+        SceneFile scene;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::string name = std::to_string(k);
+            scene.objects.push_back(kinds[k] == 0 ? instance(name, "Scene Root") : mesh(name, "Scene Root", kinds[k] == 2));
+        }
+        linkScene(scene, false);
+        std::vector<int> order;
+        for (const auto& object : scene.objects) order.push_back(std::stoi(object->name));
+        EXPECT_EQ(order, pairwise(kinds)) << "round " << round;
+    }
 }
 
 TEST(SceneGraph, LinksChildrenPortalsAndNodesByExactName) {

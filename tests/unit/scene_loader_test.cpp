@@ -205,6 +205,18 @@ TEST(SceneBuilder, BuildsObjectsGroupsInstancesAndLightsFromTheRecords) {
     EXPECT_TRUE(rec.messages.empty());
 }
 
+TEST(SceneBuilder, StopsBetweenModelsOnceTheProcessIsToEnd) {
+    RecordingServices rec;
+    // The signal arrives while the first model loads.
+    rec.services.endRequested = [&rec] { return !rec.staticModels.empty(); };
+    VertexPool pool;
+    SceneFile scene;
+    buildScene(scene, readSceneFile(test::sceneBytes(furnishedScene()), "test.bss").records, pool, rec.services);
+    EXPECT_EQ(rec.staticModels, (std::vector<std::string>{"clock"}));
+    EXPECT_TRUE(rec.animatedModels.empty());
+    EXPECT_TRUE(rec.messages.empty());
+}
+
 TEST(SceneReader, ModelNameIsTheTextBetweenTheFirstAndTheLastSpace) {
     const std::pair<const char*, const char*> cases[] = {
         {"instance clock", "clock"},

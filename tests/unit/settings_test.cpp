@@ -83,6 +83,8 @@ TEST(Settings, StoredValuesAreConvertedAndMissingOnesKeepTheirBuiltInValues) {
         {{{"Usemon:", 1}, {"Resolution:", 5}}, 10, 3.0f, true, 1.0f},
         {{{"Usemon:", 0}, {"Resolution:", 11}, {"Clock:", 0}}, 0, 3.0f, false, 1.0f},
         {{{"Usemon:", 0}, {"Resolution:", 0xFFFFFFFF}}, 0, 3.0f, true, 1.0f},
+        {{{"Usemon:", 0}, {"Resolution:", 10}}, 0, 3.0f, true, 1.0f},  // slot 10 is empty without the desktop mode
+        {{{"Usemon:", 0}, {"Resolution:", 9}}, 9, 3.0f, true, 1.0f},
         {{}, 10, 3.0f, true, 1.0f},  // an empty key: built-in values, desktop mode on
         // The frame cap and the monitors choice: stored, out of range, at the limits.
         {{{"Max fps:", 24}, {"Monitors:", 1}}, 10, 3.0f, true, 1.0f, 24, 1},

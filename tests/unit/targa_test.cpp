@@ -98,6 +98,26 @@ TEST(Targa, RejectsUnsupportedDepthsAndShortFiles) {
     }
 }
 
+TEST(Targa, PicturesBeyond8192PixelsASideAreRefused) {
+    const struct {
+        int width, height;
+        bool decodes;
+    } sizes[] = {{8192, 1, true}, {1, 8192, true}, {8193, 1, false}, {1, 8193, false}};
+    for (const auto& size : sizes) {
+        const Bytes raw = targaHeader(2, size.width, size.height, 24) + Bytes(std::size_t(size.width) * size.height * 3, 7);
+        // Run-length: one run packet per 128 pixels.
+        const Bytes runs = targaHeader(10, size.width, size.height, 24) +
+                           repeat({255, 1, 2, 3}, (size.width * size.height + 127) / 128);
+        for (const Bytes* file : {&raw, &runs}) {
+            std::string reason;
+            EXPECT_EQ(decodeTarga(*file, &reason).has_value(), size.decodes) << size.width << " x " << size.height;
+            if (!size.decodes) {
+                EXPECT_NE(reason.find("larger than 8192 x 8192"), std::string::npos) << reason;
+            }
+        }
+    }
+}
+
 TEST(Targa, EveryProperPrefixOfAValidFileIsRejected) {
     const Bytes files[] = {
         targaHeader(2, 3, 2, 24, 2) + Bytes(18, 7),

@@ -1,5 +1,6 @@
 // veldmoor-assets: lists, extracts, packs and inspects the saver's media with the very
-// readers the saver uses. Exit codes: 0 done, 1 not found or unreadable, 2 usage error.
+// readers the saver uses. Exit codes: 0 done, 1 not found, unreadable or (list) damaged,
+// 2 usage error.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,23 @@ std::optional<std::vector<std::uint8_t>> readOrComplain(const std::string& path)
     return bytes;
 }
 
+// A name as inspect writes it inside its JSON strings: control characters and bytes
+// outside ASCII as \u00XX, so no name can move the cursor or recolour a terminal. Folder
+// separators (backslashes) stay as they are.
+std::string printableName(std::string_view name) {
+    std::string out;
+    for (const unsigned char c : name) {
+        if (c < 0x20 || c >= 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 int listArchive(const std::string& path) {
     auto bytes = readOrComplain(path);
     if (!bytes) return 1;
@@ -50,10 +68,13 @@ int listArchive(const std::string& path) {
         return 1;
     }
     for (const PakEntry& e : index.entries)
-        std::printf("%s\t%u\t%u\t0x%02x\t%08x\n", e.name.c_str(), e.packedSize, e.unpackedSize, e.method,
-                    e.fileCrc);
-    if (!index.stopReason.empty())
+        std::printf("%s\t%u\t%u\t0x%02x\t%08x\n", printableName(e.name).c_str(), e.packedSize, e.unpackedSize,
+                    e.method, e.fileCrc);
+    // The entries before the damage are listed; the exit code says the list is not whole.
+    if (!index.stopReason.empty()) {
         std::fprintf(stderr, "veldmoor-assets: \"%s\": %s\n", path.c_str(), index.stopReason.c_str());
+        return 1;
+    }
     return 0;
 }
 
