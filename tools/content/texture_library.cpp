@@ -1,10 +1,13 @@
-// Tileable procedural textures: periodic value noise and a few patterns per material.
+// The texture library: the surfaces of the rooms (from the families in textures/) and the
+// special pictures made here: glass, the star sky, metal, leaves, lamp glass, the default
+// texture, the light cone and the reflection map.
 #include "tools/content/texture_library.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "tools/content/content_math.h"
+#include "tools/content/textures/textures.h"
 
 namespace veldmoor::content {
 
@@ -70,144 +73,6 @@ Picture paint(int size, Fn fn) {
             p.set(x, y, c.r, c.g, c.b);
         }
     return p;
-}
-
-// Wood grain along u; stretched rings with noise. u, v in [0,1) tiling.
-Colour woodGrain(const TileNoise& n, float u, float v, Colour light, Colour dark, float offset) {
-    const float warp = n.fbm(u, v, 4, 4) * 3.0f;
-    const float rings = std::sin((v * 18.0f + warp + offset) * 2 * kPi);
-    const float fibre = n.fbm(u * 1.0f, v, 32, 3);
-    float t = 0.5f + 0.35f * rings + 0.3f * (fibre - 0.5f);
-    t = std::clamp(t, 0.0f, 1.0f);
-    return mix(light, dark, t);
-}
-
-Picture plaster(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const float a = n.fbm(u, v, 4, 5);
-        const float b = n.fbm(u + 0.37f, v + 0.11f, 32, 2);
-        const float s = 0.86f + 0.10f * a + 0.05f * b;
-        return scale(Colour{0.93f, 0.87f, 0.76f}, s);
-    });
-}
-
-Picture wood(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        return woodGrain(n, u, v, {0.62f, 0.40f, 0.22f}, {0.38f, 0.22f, 0.11f}, 0);
-    });
-}
-
-Picture darkWood(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        return woodGrain(n, u, v, {0.40f, 0.24f, 0.13f}, {0.22f, 0.12f, 0.06f}, 0.3f);
-    });
-}
-
-// Basket-weave parquet: 4 x 4 squares, each of three strips, alternating direction.
-Picture parquet(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const int cx = static_cast<int>(u * 4), cy = static_cast<int>(v * 4);
-        const float lu = u * 4 - cx, lv = v * 4 - cy;
-        const bool across = ((cx + cy) & 1) != 0;
-        const float along = across ? lu : lv, side = across ? lv : lu;
-        const int strip = static_cast<int>(side * 3);
-        const float inStrip = side * 3 - strip;
-        const float seed = static_cast<float>((cx * 7 + cy * 13 + strip * 5) % 11) / 11.0f;
-        Colour c = woodGrain(n, across ? u : v, (across ? v : u) * 0.4f + seed, {0.70f, 0.47f, 0.26f},
-                             {0.45f, 0.28f, 0.14f}, seed * 4);
-        c = scale(c, 0.85f + 0.25f * seed);
-        const float gap = std::min({inStrip, 1 - inStrip}) * 3 * 64;  // pixels to the strip edge
-        const float end = std::min(along, 1 - along) * 64;
-        if (gap < 0.9f || end < 0.9f) c = scale(c, 0.45f);
-        return c;
-    });
-}
-
-// Ashlar blocks, 4 courses, running bond.
-Picture stone(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const int row = static_cast<int>(v * 4);
-        const float shifted = u * 2 + (row & 1) * 0.5f;
-        const int col = static_cast<int>(std::floor(shifted));
-        const float lu = shifted - col, lv = v * 4 - row;
-        const float tone = 0.85f + 0.15f * static_cast<float>(((row * 5 + col * 3) % 7)) / 7.0f;
-        const float grain = n.fbm(u, v, 16, 4);
-        Colour c = scale(Colour{0.72f, 0.69f, 0.63f}, tone * (0.8f + 0.35f * grain));
-        const float edge = std::min({lu * 128, (1 - lu) * 128, lv * 64, (1 - lv) * 64});
-        if (edge < 2.5f) c = mix(Colour{0.45f, 0.42f, 0.38f}, c, std::max(0.0f, edge - 1.5f));
-        return c;
-    });
-}
-
-Picture marble(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        // one family of soft veins running diagonally, warped by low-frequency noise
-        const float turb = n.fbm(u, v, 2, 5, 0.45f);
-        const float vein = std::abs(std::sin((u + v * 0.5f + turb * 1.4f) * 2 * kPi));
-        const float t = std::pow(1 - vein, 10.0f);
-        const float cloud = n.fbm(u + 0.5f, v, 4, 3);
-        Colour base = mix(Colour{0.94f, 0.92f, 0.88f}, Colour{0.84f, 0.82f, 0.80f}, cloud);
-        return mix(base, Colour{0.50f, 0.47f, 0.46f}, t * 0.7f);
-    });
-}
-
-// Black and white marble tiles for the polished hall floor.
-Picture marbleTiles(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const int cx = static_cast<int>(u * 2), cy = static_cast<int>(v * 2);
-        const float turb = n.fbm(u, v, 2, 5, 0.45f);
-        const float vein = std::pow(1 - std::abs(std::sin((u - v * 0.5f + turb * 1.4f) * 2 * kPi * 2)), 10.0f);
-        const bool dark = ((cx + cy) & 1) != 0;
-        Colour c = dark ? mix(Colour{0.20f, 0.19f, 0.21f}, Colour{0.55f, 0.53f, 0.52f}, vein * 0.7f)
-                        : mix(Colour{0.92f, 0.90f, 0.86f}, Colour{0.55f, 0.53f, 0.52f}, vein * 0.7f);
-        const float lu = u * 2 - cx, lv = v * 2 - cy;
-        const float edge = std::min({lu, 1 - lu, lv, 1 - lv}) * 128;
-        if (edge < 1.0f) c = scale(c, 0.7f);
-        return c;
-    });
-}
-
-Picture brick(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const int row = static_cast<int>(v * 8);
-        const float shifted = u * 4 + (row & 1) * 0.5f;
-        const int col = static_cast<int>(std::floor(shifted));
-        const float lu = shifted - col, lv = v * 8 - row;
-        const float tone = static_cast<float>(((row * 7 + col * 11) % 9)) / 9.0f;
-        const float grain = n.fbm(u, v, 32, 3);
-        Colour c = mix(Colour{0.62f, 0.28f, 0.18f}, Colour{0.48f, 0.22f, 0.15f}, tone);
-        c = scale(c, 0.8f + 0.4f * grain);
-        const float edge = std::min({lu * 64, (1 - lu) * 64, lv * 32, (1 - lv) * 32});
-        if (edge < 2.0f) c = scale(Colour{0.72f, 0.68f, 0.60f}, 0.8f + 0.2f * grain);
-        return c;
-    });
-}
-
-Picture carpet(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const float du = std::abs(std::fmod(u * 4, 1.0f) - 0.5f), dv = std::abs(std::fmod(v * 4, 1.0f) - 0.5f);
-        const float diamond = du + dv;
-        Colour c{0.50f, 0.09f, 0.10f};
-        if (diamond < 0.22f) c = {0.78f, 0.60f, 0.25f};
-        else if (diamond < 0.28f) c = {0.12f, 0.12f, 0.30f};
-        else if (std::abs(diamond - 0.45f) < 0.025f) c = {0.78f, 0.60f, 0.25f};
-        const float fuzz = n.fbm(u, v, 64, 2);
-        return scale(c, 0.8f + 0.35f * fuzz);
-    });
-}
-
-Picture tiles(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const int cx = static_cast<int>(u * 4), cy = static_cast<int>(v * 4);
-        const float lu = u * 4 - cx, lv = v * 4 - cy;
-        const bool dark = ((cx + cy) & 1) != 0;
-        const float grain = n.fbm(u, v, 16, 3);
-        Colour c = dark ? Colour{0.62f, 0.33f, 0.20f} : Colour{0.86f, 0.80f, 0.66f};
-        c = scale(c, 0.88f + 0.2f * grain);
-        const float edge = std::min({lu, 1 - lu, lv, 1 - lv}) * 64;
-        if (edge < 1.5f) c = Colour{0.55f, 0.53f, 0.50f};
-        return c;
-    });
 }
 
 // Leaded frosted glass: diamond panes of pale daylight. Base and glow share the pattern.
@@ -282,14 +147,6 @@ Picture lampGlass(const TileNoise& n, bool glow) {
     });
 }
 
-// Midnight-blue plaster for the star chamber.
-Picture nightPlaster(const TileNoise& n) {
-    return paint(256, [&](float u, float v) {
-        const float a = n.fbm(u, v, 4, 5);
-        return scale(Colour{0.30f, 0.36f, 0.58f}, 0.85f + 0.25f * a);
-    });
-}
-
 Picture defaultTexture() {
     Picture p(64, 64, 3);
     for (int y = 0; y < 64; ++y)
@@ -336,19 +193,31 @@ Picture reflectionMap(const TileNoise& n) {
 }  // namespace
 
 std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
+    namespace tx = textures;
     TileNoise n1(seed * 3 + 1), n2(seed * 5 + 2), n3(seed * 7 + 3);
+    auto salt = [&](std::uint32_t k) { return seed * 7919u + k * 104729u; };
     std::vector<NamedPicture> out;
     out.push_back({"tex_default.tga", defaultTexture()});
-    out.push_back({"tex_plaster.tga", plaster(n1)});
-    out.push_back({"tex_wood.tga", wood(n2)});
-    out.push_back({"tex_darkwood.tga", darkWood(n3)});
-    out.push_back({"tex_parquet.tga", parquet(n1)});
-    out.push_back({"tex_stone.tga", stone(n2)});
-    out.push_back({"tex_marble.tga", marble(n3)});
-    out.push_back({"tex_marblefloor.tga", marbleTiles(n1)});
-    out.push_back({"tex_brick.tga", brick(n2)});
-    out.push_back({"tex_carpet.tga", carpet(n3)});
-    out.push_back({"tex_tiles.tga", tiles(n1)});
+    out.push_back({"tex_plaster.tga", tx::plaster(salt(1), 512, {0.90f, 0.85f, 0.75f})});
+    out.push_back({"tex_wood.tga", tx::woodBoard(tx::cherry(), salt(2), 512)});
+    out.push_back({"tex_darkwood.tga", tx::woodBoard(tx::walnut(), salt(3), 512)});
+    out.push_back({"tex_mahogany.tga", tx::woodBoard(tx::mahogany(), salt(4), 512)});
+    out.push_back({"tex_pine.tga", tx::woodBoard(tx::pine(), salt(5), 512)});
+    out.push_back({"tex_planks.tga", tx::plankFloor(salt(6), 1024)});
+    out.push_back({"tex_parquet.tga", tx::herringboneParquet(salt(7), 1024)});
+    out.push_back({"tex_wainscot.tga", tx::panelledWainscot(salt(8), 512)});
+    out.push_back({"tex_moulding.tga", tx::moulding(salt(9), 256)});
+    out.push_back({"tex_stone.tga", tx::ashlar(salt(10), 512)});
+    out.push_back({"tex_marble.tga", tx::veinedMarble(salt(11), 512)});
+    out.push_back({"tex_marblefloor.tga", tx::marbleTiles(salt(12), 1024)});
+    out.push_back({"tex_brick.tga", tx::brickwork(salt(13), 512)});
+    out.push_back({"tex_carpet.tga", tx::fittedCarpet(salt(14), 512)});
+    out.push_back({"tex_rug_hall.tga", tx::rug(tx::RugDesign::Hall, salt(15), 256, 1024)});
+    out.push_back({"tex_rug_study.tga", tx::rug(tx::RugDesign::Study, salt(16), 512, 512)});
+    out.push_back({"tex_rug_library.tga", tx::rug(tx::RugDesign::Library, salt(17), 1024, 512)});
+    out.push_back({"tex_upholstery.tga", tx::upholstery(salt(18), 512)});
+    out.push_back({"tex_tiles.tga", tx::quarryTiles(salt(19), 512)});
+    out.push_back({"tex_soil.tga", tx::soil(salt(20), 512)});
     out.push_back({"tex_glass.tga", glass(n2, false)});
     out.push_back({"tex_glass_i.tga", glass(n2, true)});
     out.push_back({"tex_starsky.tga", starSky(seed, false)});
@@ -357,7 +226,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_leaves.tga", leaves(n3)});
     out.push_back({"tex_lamp.tga", lampGlass(n1, false)});
     out.push_back({"tex_lamp_i.tga", lampGlass(n1, true)});
-    out.push_back({"tex_nightplaster.tga", nightPlaster(n1)});
+    out.push_back({"tex_nightplaster.tga", tx::plaster(salt(21), 512, {0.26f, 0.32f, 0.54f})});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
     return out;

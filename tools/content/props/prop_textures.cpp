@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/content/textures/textures.h"
+
 namespace veldmoor::content::props {
 
 namespace {
@@ -200,13 +202,9 @@ Picture chainLinks() {
 std::vector<PropTexture> makePropTextures(std::uint32_t seed) {
     std::vector<PropTexture> out;
     auto noiseFor = [&](std::uint32_t salt) { return Noise(seed * 7919u + salt); };
-    const Noise oakNoise = noiseFor(1), walnutNoise = noiseFor(2), metalNoise = noiseFor(3);
-    out.push_back({"tex_oak.tga", paint(128, 128, 3, [&](float u, float v, float&) {
-                       return wood(oakNoise, u, v, {0.7f, 0.5f, 0.3f}, {0.45f, 0.28f, 0.14f});
-                   })});
-    out.push_back({"tex_walnut.tga", paint(128, 128, 3, [&](float u, float v, float&) {
-                       return wood(walnutNoise, u, v, {0.38f, 0.22f, 0.12f}, {0.18f, 0.09f, 0.05f});
-                   })});
+    const Noise metalNoise = noiseFor(3);
+    out.push_back({"tex_oak.tga", textures::woodBoard(textures::oak(), seed * 7919u + 1, 512)});
+    out.push_back({"tex_walnut.tga", textures::woodBoard(textures::walnut(), seed * 7919u + 2, 512)});
     out.push_back({"tex_brass.tga", paint(64, 64, 3, [&](float u, float v, float&) {
                        return brushedMetal(metalNoise, u, v, {0.86f, 0.66f, 0.3f});
                    })});
@@ -214,10 +212,7 @@ std::vector<PropTexture> makePropTextures(std::uint32_t seed) {
                        return brushedMetal(metalNoise, v, u, {0.26f, 0.26f, 0.28f});
                    })});
     const Noise fabric = noiseFor(4);
-    out.push_back({"tex_velvet.tga", paint(128, 128, 3, [&](float u, float v, float&) {
-                       const float weave = (std::sin(u * kTau * 64) * std::sin(v * kTau * 64)) * 0.5f + 0.5f;
-                       return scale({0.5f, 0.07f, 0.09f}, 0.75f + 0.15f * weave + 0.25f * fabric.fractal(u, v, 4, 3));
-                   })});
+    out.push_back({"tex_velvet.tga", textures::velvet(seed * 7919u + 4, 512, {0.50f, 0.08f, 0.10f})});
     out.push_back({"tex_banner.tga", paint(128, 256, 3, [&](float u, float v, float&) -> Colour {
                        const float x = (u - 0.5f) * 2, y = (v - 0.6f) * 4;
                        const float border = std::min({u, 1 - u, v * 0.5f, (1 - v) * 0.5f});
