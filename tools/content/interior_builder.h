@@ -22,14 +22,28 @@ constexpr float kPi = 3.14159265f;
 
 enum WallSide { kWallMinX = 0, kWallMaxX = 1, kWallMinY = 2, kWallMaxY = 3 };
 
-// The materials every room draws from, as indices into WorldSpec::materials.
+// The materials every room draws from, as indices into WorldSpec::materials. The woods:
+// wood (cherry), darkWood (walnut, door and window casings), oak, walnut, mahogany, pine
+// (boards); the floors: planks (pine boards about 20 units wide), parquet (herringbone
+// oak), carpet (fitted), marbleFloor, tiles, stone; the rugs are pictures of a whole rug
+// (see addRug); moulding is a profiled strip for rails and cornices.
 struct InteriorMaterials {
     int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, metal,
         cone, leaves, lampGlass, nightPlaster;
+    int oak, walnut, mahogany, pine, planks, moulding, velvet, upholstery, soil;
+    int rugHall, rugStudy, rugLibrary;
 };
 
 // Adds the shared materials to the world (interior_materials.cpp).
 InteriorMaterials addInteriorMaterials(WorldSpec& world);
+
+// Raised-panel wainscot whose one tile spans floor to cap rail: the material for a
+// wainscot `height` units tall (one per height, shared).
+int wainscotPanels(WorldSpec& world, float height);
+
+// A rug lying on the floor over the rectangle min..max (z: the floor), one unit thick;
+// the whole picture of the rug's material spans it, its length along the longer side.
+void addRug(MeshSpec& mesh, Float3 min, Float3 max, int material);
 
 struct RoomPlan {
     std::string name;

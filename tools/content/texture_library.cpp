@@ -201,7 +201,6 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_plaster.tga", tx::plaster(salt(1), 512, {0.90f, 0.85f, 0.75f})});
     out.push_back({"tex_wood.tga", tx::woodBoard(tx::cherry(), salt(2), 512)});
     out.push_back({"tex_darkwood.tga", tx::woodBoard(tx::walnut(), salt(3), 512)});
-    out.push_back({"tex_mahogany.tga", tx::woodBoard(tx::mahogany(), salt(4), 512)});
     out.push_back({"tex_pine.tga", tx::woodBoard(tx::pine(), salt(5), 512)});
     out.push_back({"tex_planks.tga", tx::plankFloor(salt(6), 1024)});
     out.push_back({"tex_parquet.tga", tx::herringboneParquet(salt(7), 1024)});
@@ -214,8 +213,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_carpet.tga", tx::fittedCarpet(salt(14), 512)});
     out.push_back({"tex_rug_hall.tga", tx::rug(tx::RugDesign::Hall, salt(15), 256, 1024)});
     out.push_back({"tex_rug_study.tga", tx::rug(tx::RugDesign::Study, salt(16), 512, 512)});
-    out.push_back({"tex_rug_library.tga", tx::rug(tx::RugDesign::Library, salt(17), 1024, 512)});
-    out.push_back({"tex_upholstery.tga", tx::upholstery(salt(18), 512)});
+    out.push_back({"tex_rug_library.tga", tx::rug(tx::RugDesign::Library, salt(17), 512, 1024)});
     out.push_back({"tex_tiles.tga", tx::quarryTiles(salt(19), 512)});
     out.push_back({"tex_soil.tga", tx::soil(salt(20), 512)});
     out.push_back({"tex_glass.tga", glass(n2, false)});

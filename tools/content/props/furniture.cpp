@@ -14,6 +14,7 @@ using Profile = std::vector<std::pair<float, float>>;
 
 constexpr const char* kOak = "tex_oak.tga";
 constexpr const char* kWalnut = "tex_walnut.tga";
+constexpr const char* kMahogany = "tex_mahogany.tga";
 constexpr const char* kBrass = "tex_brass.tga";
 constexpr const char* kIron = "tex_iron.tga";
 constexpr const char* kReflection = "tex_reflection.tga";
@@ -78,7 +79,7 @@ PropModel readingTable() {
 }
 
 PropModel teacherDesk() {
-    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kWalnut);
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kMahogany);
     addBox(hull, {-95, -42, 86}, {95, 42, 92});
     addBox(hull, {-92, -38, 0}, {-60, 38, 86});
     addBox(hull, {60, -38, 0}, {92, 38, 86});

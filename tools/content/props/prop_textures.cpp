@@ -205,6 +205,7 @@ std::vector<PropTexture> makePropTextures(std::uint32_t seed) {
     const Noise metalNoise = noiseFor(3);
     out.push_back({"tex_oak.tga", textures::woodBoard(textures::oak(), seed * 7919u + 1, 512)});
     out.push_back({"tex_walnut.tga", textures::woodBoard(textures::walnut(), seed * 7919u + 2, 512)});
+    out.push_back({"tex_mahogany.tga", textures::woodBoard(textures::mahogany(), seed * 7919u + 21, 512)});
     out.push_back({"tex_brass.tga", paint(64, 64, 3, [&](float u, float v, float&) {
                        return brushedMetal(metalNoise, u, v, {0.86f, 0.66f, 0.3f});
                    })});
@@ -213,6 +214,7 @@ std::vector<PropTexture> makePropTextures(std::uint32_t seed) {
                    })});
     const Noise fabric = noiseFor(4);
     out.push_back({"tex_velvet.tga", textures::velvet(seed * 7919u + 4, 512, {0.50f, 0.08f, 0.10f})});
+    out.push_back({"tex_upholstery.tga", textures::upholstery(seed * 7919u + 22, 512)});
     out.push_back({"tex_banner.tga", paint(128, 256, 3, [&](float u, float v, float&) -> Colour {
                        const float x = (u - 0.5f) * 2, y = (v - 0.6f) * 4;
                        const float border = std::min({u, 1 - u, v * 0.5f, (1 - v) * 0.5f});

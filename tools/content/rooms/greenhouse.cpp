@@ -12,7 +12,7 @@ void furnishGreenhouse(InteriorBuilder& b) {
     MeshSpec& beds = b.addDetail("greenhouse", "beds");
     for (float x : {-1500.0f, -1000.0f}) {
         addBox(beds, {x - 130, -1000, 0}, {x + 130, -560, 60}, b.materials.brick, 16);
-        addBox(beds, {x - 115, -985, 60}, {x + 115, -575, 62}, b.materials.leaves, 0);
+        addBox(beds, {x - 115, -985, 60}, {x + 115, -575, 62}, b.materials.soil, 0);
         b.world.obstacles.push_back({{x - 150, -1020, 0}, {x + 150, -540, 220}});
         b.world.shadowBoxes.push_back({{x - 130, -1000, 0}, {x + 130, -560, 60}});
     }
