@@ -9,12 +9,14 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "assets/jpeg.h"
 #include "assets/pak_archive.h"
 #include "resources/embedded_resources.h"
 #include "scene/scene_props.h"
@@ -371,8 +373,22 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
         EXPECT_TRUE(!anim.failed && anim.offset == animFile.size) << model;
     }
 
-    textures.insert("tex_default.tga");
-    for (const std::string& t : textures) EXPECT_TRUE(archive_.openFile("Textures/" + t)) << t;
+    // a surface texture may be stored as a JPEG under the same base name, which the
+    // texture manager falls back to; the default texture must be there as named
+    EXPECT_TRUE(archive_.openFile("Textures/tex_default.tga"));
+    for (const std::string& t : textures) {
+        const std::string base = "Textures/" + t.substr(0, t.rfind('.'));
+        if (archive_.openFile("Textures/" + t) || archive_.openFile(base + ".bmp") || archive_.openFile(base + ".tga"))
+            continue;
+        // an undecodable texture would end the run: the JPEG must decode to colour pixels
+        const PakFile jpeg = archive_.openFile(base + ".jpg");
+        ASSERT_TRUE(jpeg) << t;
+        const std::optional<Image> image = decodeJpeg(jpeg.bytes());
+        ASSERT_TRUE(image) << t;
+        EXPECT_EQ(image->components, 3) << t;
+        EXPECT_TRUE(image->width >= 256 && (image->width & (image->width - 1)) == 0) << t;
+        EXPECT_TRUE(image->height >= 256 && (image->height & (image->height - 1)) == 0) << t;
+    }
 
     // emitters: every system named by an "emit " node or model marker exists, and so
     // does each layer's sprite (or the sibling the texture manager falls back to)

@@ -6,12 +6,28 @@
 
 #include "tools/content/camera_paths.h"
 #include "tools/content/lightmap_baker.h"
+#include "tools/content/media/jpeg_writer.h"
 #include "tools/content/props/props.h"
 #include "tools/content/scene_assembly.h"
 #include "tools/content/texture_library.h"
 #include "tools/content/world_builder.h"
 
 namespace veldmoor::content {
+
+namespace {
+
+// A surface texture as a JPEG of high quality: a tenth of the Targa's size, at a decoding
+// cost of a few milliseconds.
+std::vector<std::uint8_t> encodePhotographic(const Picture& picture) {
+    media::Picture rgb;
+    rgb.width = picture.width;
+    rgb.height = picture.height;
+    rgb.components = 3;
+    rgb.pixels = picture.pixels;
+    return media::encodeJpeg(rgb, 92);
+}
+
+}  // namespace
 
 GeneratedMedia generateMedia(const GeneratorOptions& options) {
     GeneratedMedia media;
@@ -26,8 +42,15 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     media.problems = checkCameraPaths(scene, world);
 
     media.files.push_back({"Models/test.bss", encodeScene(scene)});
-    for (const NamedPicture& texture : makeTextureLibrary(options.seed))
-        media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
+    for (const NamedPicture& texture : makeTextureLibrary(options.seed)) {
+        if (texture.photographic) {
+            // the scene and models keep the ".tga" name; the texture manager finds the sibling
+            const std::string base = texture.fileName.substr(0, texture.fileName.rfind('.'));
+            media.files.push_back({"Textures/" + base + ".jpg", encodePhotographic(texture.picture)});
+        } else {
+            media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
+        }
+    }
     for (const auto& [name, picture] : lightmaps.pictures) media.files.push_back({"Textures/" + name, encodeTarga(picture)});
     for (props::ContentFile& file : props::makeProps(options.seed))
         media.files.push_back({std::move(file.path), std::move(file.bytes)});

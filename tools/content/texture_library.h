@@ -14,6 +14,9 @@ namespace veldmoor::content {
 struct NamedPicture {
     std::string fileName;  // inside "Textures/"
     Picture picture;
+    // A surface picture whose exact pixels do not matter: the archive may carry it as a
+    // JPEG under the same base name, which the texture manager falls back to.
+    bool photographic = false;
 };
 
 // Every texture the rooms and models name, generated from the seed.
