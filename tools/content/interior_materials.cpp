@@ -17,7 +17,7 @@ InteriorMaterials addInteriorMaterials(WorldSpec& world) {
     m.parquet = addMaterial(world, {"tex_parquet.tga", false, {}, {}, 128, 1});
     // ashlar blocks 120 x 60
     m.stone = addMaterial(world, {"tex_stone.tga", false, {}, {}, 240, 1});
-    m.marble = addMaterial(world, {"tex_marble.tga", false, {}, {}, 260, 1});
+    m.marble = addMaterial(world, {"tex_marble.tga", false, {}, {}, 420, 1});
     // marble tiles 120 units square
     m.marbleFloor = addMaterial(world, {"tex_marblefloor.tga", false, std::string("tex_reflection.tga"), {}, 240, 1});
     // bricks 25 x 8.3 with their joints

@@ -207,7 +207,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_wainscot.tga", tx::panelledWainscot(salt(8), 512), true});
     out.push_back({"tex_moulding.tga", tx::moulding(salt(9), 256), true});
     out.push_back({"tex_stone.tga", tx::ashlar(salt(10), 512), true});
-    out.push_back({"tex_marble.tga", tx::veinedMarble(salt(11), 512), true});
+    out.push_back({"tex_marble.tga", tx::veinedMarble(salt(11), 1024), true});
     out.push_back({"tex_marblefloor.tga", tx::marbleTiles(salt(12), 1024), true});
     out.push_back({"tex_brick.tga", tx::brickwork(salt(13), 512), true});
     out.push_back({"tex_carpet.tga", tx::fittedCarpet(salt(14), 512), true});

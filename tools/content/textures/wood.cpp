@@ -13,7 +13,7 @@ WoodSpecies oak() { return {{0.70f, 0.52f, 0.32f}, {0.50f, 0.34f, 0.18f}, 14, 5.
 WoodSpecies walnut() { return {{0.36f, 0.23f, 0.14f}, {0.21f, 0.12f, 0.07f}, 12, 6.0f, 0.06f, 0.55f}; }
 WoodSpecies mahogany() { return {{0.52f, 0.24f, 0.14f}, {0.38f, 0.15f, 0.08f}, 20, 3.0f, 0.07f, 0.40f}; }
 WoodSpecies cherry() { return {{0.66f, 0.40f, 0.24f}, {0.52f, 0.28f, 0.15f}, 16, 4.0f, 0.05f, 0.40f}; }
-WoodSpecies pine() { return {{0.84f, 0.68f, 0.46f}, {0.68f, 0.46f, 0.25f}, 10, 4.5f, 0.03f, 0.70f}; }
+WoodSpecies pine() { return {{0.80f, 0.64f, 0.43f}, {0.66f, 0.46f, 0.26f}, 12, 3.0f, 0.03f, 0.55f}; }
 WoodSpecies stainedOak() { return {{0.46f, 0.29f, 0.16f}, {0.31f, 0.18f, 0.09f}, 14, 5.0f, 0.09f, 0.50f}; }
 
 namespace {
