@@ -89,19 +89,6 @@ Colour brushedMetal(const Noise& n, float u, float v, Colour base) {
     return scale(base, 0.8f + 0.3f * streak - 0.15f * blotch);
 }
 
-Colour stoneBlocks(const Noise& n, float u, float v) {
-    const float rows = 4, cols = 2;
-    const float row = std::floor(v * rows);
-    const float shift = std::fmod(row, 2.0f) * 0.5f;
-    const float bu = u * cols + shift, bv = v * rows;
-    const float fu = bu - std::floor(bu), fv = bv - std::floor(bv);
-    const float mortar = std::min({fu, 1 - fu, (fv) * 0.5f, (1 - fv) * 0.5f});
-    const float blockTone = n.lattice(static_cast<int>(std::floor(bu)) % 2, static_cast<int>(row), 8);
-    const Colour stone = mixColour({0.55f, 0.52f, 0.47f}, {0.68f, 0.64f, 0.57f}, blockTone);
-    const Colour grit = scale(stone, 0.85f + 0.3f * n.fractal(u, v, 16, 3));
-    return mortar < 0.025f ? Colour{0.3f, 0.28f, 0.26f} : grit;
-}
-
 Picture clockAtlas(const Noise& n) {
     return paint(256, 256, 3, [&](float u, float v, float&) -> Colour {
         if (v < atlas::woodV1) return wood(n, u, v * 2, {0.42f, 0.22f, 0.11f}, {0.2f, 0.09f, 0.04f});
@@ -259,25 +246,22 @@ std::vector<PropTexture> makePropTextures(std::uint32_t seed) {
     out.push_back({"tex_wax.tga", paint(32, 64, 3, [&](float u, float v, float&) -> Colour {
                        return scale({0.95f, 0.92f, 0.82f}, 0.9f + 0.08f * std::sin(u * kTau) + 0.05f * v);
                    })});
-    const Noise stone = noiseFor(8);
-    out.push_back({"tex_stonework.tga", paint(128, 128, 3, [&](float u, float v, float&) {
-                       return stoneBlocks(stone, u, v);
-                   })});
+    out.push_back({"tex_stonework.tga", textures::ashlar(seed * 7919u + 8, 512)});
     const Noise bark = noiseFor(9);
-    out.push_back({"tex_firewood.tga", paint(64, 64, 3, [&](float u, float v, float&) -> Colour {
+    out.push_back({"tex_firewood.tga", paint(256, 256, 3, [&](float u, float v, float&) -> Colour {
                        const float crack = std::abs(std::sin((v * 6 + bark.fractal(u, v, 4, 2) * 2) * kTau));
                        return scale({0.3f, 0.2f, 0.12f}, 0.5f + 0.5f * crack);
                    })});
-    out.push_back({"tex_firewood_i.tga", paint(64, 64, 3, [&](float u, float v, float&) -> Colour {
+    out.push_back({"tex_firewood_i.tga", paint(256, 256, 3, [&](float u, float v, float&) -> Colour {
                        const float crack = std::abs(std::sin((v * 6 + bark.fractal(u, v, 4, 2) * 2) * kTau));
                        const float glow = std::pow(std::max(0.0f, 1 - crack * 4), 2.0f);
                        return {glow * 1.0f, glow * 0.45f, glow * 0.1f};
                    })});
     const Noise soot = noiseFor(10);
-    out.push_back({"tex_firebox.tga", paint(64, 64, 3, [&](float u, float v, float&) -> Colour {
+    out.push_back({"tex_firebox.tga", paint(256, 256, 3, [&](float u, float v, float&) -> Colour {
                        return scale({0.16f, 0.13f, 0.11f}, 0.7f + 0.6f * soot.fractal(u, v, 8, 3));
                    })});
-    out.push_back({"tex_firebox_i.tga", paint(64, 64, 3, [&](float u, float v, float&) -> Colour {
+    out.push_back({"tex_firebox_i.tga", paint(256, 256, 3, [&](float u, float v, float&) -> Colour {
                        // warm light from the fire, strongest low in the opening
                        const float glow = std::pow(std::max(0.0f, 1 - v * 1.4f), 2.0f) * (0.8f + 0.4f * soot.at(u, v, 8));
                        return {glow * 0.9f, glow * 0.42f, glow * 0.12f};
