@@ -113,13 +113,13 @@ Picture veinedMarble(std::uint32_t seed, int size) {
     const Noise n(seed);
     return paint(size, [&](float u, float v) {
         const float cloud = n.fbm(u, v, 2, 5, 0.55f);
-        Colour c = mix(Colour{0.95f, 0.94f, 0.91f}, Colour{0.83f, 0.82f, 0.80f}, smoothstep(0.35f, 0.75f, cloud));
+        Colour c = mix(Colour{0.95f, 0.94f, 0.91f}, Colour{0.80f, 0.79f, 0.77f}, smoothstep(0.3f, 0.75f, cloud));
         // the veins gather in drifts: a slow mask leaves broad areas of the stone clear
-        const float drift = smoothstep(0.42f, 0.62f, n.fbm(u + v, v + 0.4f, 1, 2, 3));
-        const float major = marbleVeins(n, u, v, 0.0f, 2.2f * size / 512, 1, size) * drift;
-        const float minor = marbleVeins(n, u, v, 2.7f, 1.0f * size / 512, 2, size) * (0.35f + 0.65f * drift);
-        c = mix(c, Colour{0.76f, 0.75f, 0.73f}, minor * 0.35f);
-        c = mix(c, Colour{0.52f, 0.51f, 0.50f}, major * 0.6f);
+        const float drift = smoothstep(0.36f, 0.56f, n.fbm(u + v, v + 0.4f, 1, 2, 3));
+        const float major = marbleVeins(n, u, v, 0.0f, 2.6f * size / 512, 1, size) * (0.2f + 0.8f * drift);
+        const float minor = marbleVeins(n, u, v, 2.7f, 1.2f * size / 512, 2, size) * (0.5f + 0.5f * drift);
+        c = mix(c, Colour{0.72f, 0.71f, 0.69f}, minor * 0.45f);
+        c = mix(c, Colour{0.48f, 0.47f, 0.47f}, major * 0.7f);
         return c;
     });
 }

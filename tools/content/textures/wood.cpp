@@ -56,8 +56,8 @@ Picture plankFloor(std::uint32_t seed, int size) {
         const float across = v * kRows - row;  // 0..1 across the board
         const float cut = hash01(row, 0, 0, seed);
         const float along = fract(u - cut);
-        const int piece = along < 0.5f + 0.3f * (hash01(row, 1, 0, seed) - 0.5f) ? 0 : 1;
-        const float end = 0.5f + 0.3f * (hash01(row, 1, 0, seed) - 0.5f);
+        const float end = 0.5f + 0.3f * (hash01(row, 1, 0, seed) - 0.5f);  // where the second board starts
+        const int piece = along < end ? 0 : 1;
         const float h = hash01(row, piece, 2, seed);
         const float tone = 0.86f + 0.24f * h;
         Colour c = grain(n, s, u, v, h * 7.3f + row, tone);
