@@ -16,7 +16,10 @@ namespace veldmoor::content {
 GeneratedMedia generateMedia(const GeneratorOptions& options) {
     GeneratedMedia media;
     const WorldSpec world = buildWorld(options.seed, options.wings);
-    const BakedLightmaps lightmaps = bakeLightmaps(world, options.threads);
+    const std::vector<NamedPicture> textures = makeTextureLibrary(options.seed);
+    TextureAlbedo albedo;
+    for (const NamedPicture& texture : textures) albedo[texture.fileName] = meanColour(texture.picture);
+    const BakedLightmaps lightmaps = bakeLightmaps(world, options.threads, albedo);
 
     std::vector<CameraRecord> cameras;
     const std::vector<PathPlan> plans = interiorPathPlans(options.wings);
@@ -26,7 +29,7 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     media.problems = checkCameraPaths(scene, world);
 
     media.files.push_back({"Models/test.bss", encodeScene(scene)});
-    for (const NamedPicture& texture : makeTextureLibrary(options.seed))
+    for (const NamedPicture& texture : textures)
         media.files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     for (const auto& [name, picture] : lightmaps.pictures) media.files.push_back({"Textures/" + name, encodeTarga(picture)});
     for (props::ContentFile& file : props::makeProps(options.seed))
