@@ -19,7 +19,7 @@ namespace {
 constexpr int kPad = 2;               // texels round each chart repeating its edge
 constexpr int kShadowSamples = 8;     // rays towards one light, in a penumbra
 constexpr int kOcclusionRays = 12;
-constexpr float kOcclusionReach = 90;
+constexpr float kOcclusionReach = 140;
 constexpr int kBounceRays = 64;
 constexpr float kBounceReach = 2500;
 constexpr int kBounceStep = 4;        // texels between bounce samples
@@ -130,14 +130,14 @@ Sample sampleAt(const Chart& c, float tx, float ty) {
     return out;
 }
 
-// Falls off with the square of distance, to a third at `falloff`, and smoothly to
+// Falls off with the square of distance, to a quarter at `falloff`, and smoothly to
 // nothing at 3.5 times it, so a light's reach ends without a visible ring.
 float attenuation(float d, float falloff) {
     const float x = d / (falloff * 3.5f);
     if (x >= 1) return 0;
     const float window = (1 - x * x * x * x) * (1 - x * x * x * x);
     const float r = d / falloff;
-    return window / (1 + 2 * r * r);
+    return window / (1 + 3 * r * r);
 }
 
 // The direct light of every bake light at a point of a face with normal n.
@@ -426,7 +426,7 @@ BakedLightmaps bakeLightmaps(const WorldSpec& world, int threads, const TextureA
                 const std::size_t i = static_cast<std::size_t>(sy) * c.width + sx;
                 Float3 value{1, 1, 1};
                 if (c.gain > 0) {
-                    const float occlusion = 0.3f + 0.7f * c.open[i];
+                    const float occlusion = 0.15f + 0.85f * c.open[i];
                     value = (c.direct[i] + (c.bounce[i] + ambientOf(c.room)) * occlusion) * c.gain;
                 }
                 // soft shoulder: bright areas approach white without clipping hard
