@@ -1,10 +1,12 @@
 // The lightmap baker on a small closed room: shadows of furniture triangles, colour
 // bounced off a red wall, darker corners, no step where two floor pieces meet, a light
-// inside an open box shining out through its opening; and the ray caster's queries.
+// inside an open box shining out through its opening; the ray caster's queries; and what
+// a placed prop hands the bake (its turned triangles, a light at its candles).
 #include <gtest/gtest.h>
 
 #include <array>
 
+#include "tools/content/interior_builder.h"
 #include "tools/content/lightmap_baker.h"
 #include "tools/content/ray_caster.h"
 
@@ -161,6 +163,35 @@ TEST(LightmapBaker, ALightInsideAnOpenBoxShinesOutOfItsOpeningOnly) {
     const int inside = luma(floorAt(room, baked, room.floorA, 190, 200));
     EXPECT_GT(front, behind * 2) << front << " " << behind;
     EXPECT_GT(inside, front);  // its own glass or grate does not shade a light
+}
+
+TEST(LightmapBaker, APlacedPropHandsTheBakeItsTurnedTrianglesAndALightAtItsCandles) {
+    InteriorBuilder b(1);
+    const InteriorMaterials& m = b.materials;
+    b.addRoom(roomPlan("room", {-500, -500, 0}, {500, 500, 400}, m.wood, m.plaster, m.wood, m.plaster, 0));
+    const std::size_t lightsBefore = b.world.bakeLights.size();
+    b.addProp("room", "desk", {100, -200, 0}, kPi / 2);
+    ASSERT_FALSE(b.world.occluders.empty());
+    const Obstacle bounds = b.world.obstacles.back();  // the desk's turned bounds
+    for (const auto& t : b.world.occluders)
+        for (Float3 p : t) {
+            EXPECT_GE(p.x, bounds.min.x - 0.01f);
+            EXPECT_LE(p.x, bounds.max.x + 0.01f);
+            EXPECT_GE(p.y, bounds.min.y - 0.01f);
+            EXPECT_LE(p.y, bounds.max.y + 0.01f);
+        }
+    EXPECT_EQ(b.world.bakeLights.size(), lightsBefore);  // a desk holds no flame
+
+    const std::size_t occludersBefore = b.world.occluders.size();
+    b.addProp("room", "candlestand", {-300, 250, 0}, kPi / 2, false);
+    EXPECT_EQ(b.world.occluders.size(), occludersBefore);  // asked to cast no shadow
+    ASSERT_EQ(b.world.bakeLights.size(), lightsBefore + 1);
+    const BakeLight& candles = b.world.bakeLights.back();
+    const Obstacle stand = b.world.obstacles.back();
+    EXPECT_NEAR(candles.position.x, -300, 40);
+    EXPECT_NEAR(candles.position.y, 250, 40);
+    EXPECT_GT(candles.position.z, stand.max.z - 30);  // up at the flames
+    EXPECT_GT(candles.colour.x, candles.colour.z);    // warm
 }
 
 }  // namespace

@@ -289,9 +289,18 @@ std::string InteriorBuilder::addProp(const std::string& roomName, const std::str
     world.nodes.push_back(node);
     const Obstacle box = turnedBounds(info, position, yawRadians);
     world.obstacles.push_back(box);
+    const Rotation turn = yawRotation(yawRadians);
+    if (!info.flames.empty()) {
+        // its candles or lamp: one small warm light of the bake over them all
+        Float3 centre{0, 0, 0};
+        for (Float3 f : info.flames) centre = centre + f * (1.0f / info.flames.size());
+        float spread = 3;
+        for (Float3 f : info.flames) spread = std::max(spread, length(f - centre));
+        const float strength = std::min(1.0f, 0.45f + 0.1f * info.flames.size());
+        world.bakeLights.push_back({position + rotate(turn, centre), Float3{1.0f, 0.66f, 0.38f} * strength, spread, 150});
+    }
     if (castsShadow) {
         // the prop's own triangles shade the floor and walls round it
-        const Rotation turn = yawRotation(yawRadians);
         for (const auto& t : info.occluders)
             world.occluders.push_back({position + rotate(turn, t[0]), position + rotate(turn, t[1]), position + rotate(turn, t[2])});
         if (info.occluders.empty()) world.shadowBoxes.push_back(box);

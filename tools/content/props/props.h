@@ -36,6 +36,8 @@ struct PropInfo {
     // The opaque triangles in model space (no collision box, nothing that glows), which
     // block light when the lightmaps are baked.
     std::vector<std::array<Float3, 3>> occluders;
+    // Where it holds a candle flame or a lit lamp, in model space: small warm lights of the bake.
+    std::vector<Float3> flames;
 };
 
 // A static model being generated, with its mount.
