@@ -62,16 +62,21 @@ TEST(GeneratedSceneGl, LoadsSilentlyAndEveryPathShowsAFilledPicture) {
             for (int i = 0; i < 3; ++i) {
                 scene.cameras[c].currentKey = key;
                 scene.cameraKeyT = 0;
-                glClearColor(0, 0, 0, 1);
+                glClearColor(1, 0, 1, 1);  // a colour no lit surface shows
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 beginFrame(scene);
                 renderScene(scene, frame, frameContext);
             }
             const std::vector<std::uint8_t> pixels = gl.readPixels();
-            int black = 0;
-            for (std::size_t p = 0; p + 3 < pixels.size(); p += 4)
+            // the void shows the clear colour; a shadowed corner may be nearly black, but
+            // not a fifth of the view
+            int voids = 0, black = 0;
+            for (std::size_t p = 0; p + 3 < pixels.size(); p += 4) {
+                if (pixels[p] == 255 && pixels[p + 1] == 0 && pixels[p + 2] == 255) ++voids;
                 if (pixels[p] + pixels[p + 1] + pixels[p + 2] < 24) ++black;
-            EXPECT_LT(black, kWidth * kHeight / 50) << "camera " << c << " key " << key;
+            }
+            EXPECT_LT(voids, kWidth * kHeight / 50) << "camera " << c << " key " << key;
+            EXPECT_LT(black, kWidth * kHeight / 5) << "camera " << c << " key " << key;
         }
     }
 }

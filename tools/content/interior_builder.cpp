@@ -182,9 +182,17 @@ void InteriorBuilder::addWindow(const std::string& roomName, WallSide side, floa
     bar(t0, t1, zm - 3, zm + 3);
     pane.castsShadow = false;
 
-    // Daylight for the bake: a broad soft source just inside the window.
-    const Float3 centre = point(face, tm, (z0 + z1) * 0.5f) + inward * 40.0f;
-    world.bakeLights.push_back({centre, {0.55f, 0.6f, 0.7f}, (t1 - t0) * 0.4f, 520});
+    // Daylight for the bake: the whole opening shines in from just inside the glass, so
+    // the reveal catches it at a graze and the wall round the window stays unlit by it.
+    BakeLight daylight;
+    daylight.position = point(back - outward * 7.0f, tm, (z0 + z1) * 0.5f);
+    daylight.colour = {0.6f, 0.7f, 0.9f};
+    daylight.radius = (t1 - t0) * 0.5f;
+    daylight.falloff = 560;
+    daylight.spanA = otherUnit * ((t1 - t0) * 0.5f - 1);
+    daylight.spanB = Float3{0, 0, (z1 - z0) * 0.5f - 1};
+    if (dot(cross(daylight.spanA, daylight.spanB), inward) < 0) daylight.spanA = -daylight.spanA;
+    world.bakeLights.push_back(daylight);
 
     if (!withCone) return;
     MeshSpec& beam = addDetail(roomName, "lightcone", false);
@@ -281,9 +289,22 @@ std::string InteriorBuilder::addProp(const std::string& roomName, const std::str
     world.nodes.push_back(node);
     const Obstacle box = turnedBounds(info, position, yawRadians);
     world.obstacles.push_back(box);
-    Obstacle slab = box;
-    if (box.max.z - box.min.z < 150) slab.min.z = box.max.z - 8;
-    if (castsShadow) world.shadowBoxes.push_back(slab);
+    const Rotation turn = yawRotation(yawRadians);
+    if (!info.flames.empty()) {
+        // its candles or lamp: one small warm light of the bake over them all
+        Float3 centre{0, 0, 0};
+        for (Float3 f : info.flames) centre = centre + f * (1.0f / info.flames.size());
+        float spread = 3;
+        for (Float3 f : info.flames) spread = std::max(spread, length(f - centre));
+        const float strength = std::min(1.0f, 0.45f + 0.1f * info.flames.size());
+        world.bakeLights.push_back({position + rotate(turn, centre), Float3{1.0f, 0.66f, 0.38f} * strength, spread, 150});
+    }
+    if (castsShadow) {
+        // the prop's own triangles shade the floor and walls round it
+        for (const auto& t : info.occluders)
+            world.occluders.push_back({position + rotate(turn, t[0]), position + rotate(turn, t[1]), position + rotate(turn, t[2])});
+        if (info.occluders.empty()) world.shadowBoxes.push_back(box);
+    }
     return node.name;
 }
 

@@ -104,8 +104,7 @@ struct InteriorBuilder {
 
     // A prop of the catalogue standing in a room, its front (+y in the model) turned by
     // `yawRadians` about z. Its turned bounds keep the camera paths clear; with
-    // `castsShadow` tables and chairs shade the floor through their top, taller props as
-    // solid blocks. Returns the node's name.
+    // `castsShadow` its opaque triangles block light in the bake. Returns the node's name.
     std::string addProp(const std::string& roomName, const std::string& model, Float3 position, float yawRadians,
                         bool castsShadow = true);
 

@@ -32,7 +32,10 @@ std::vector<std::uint8_t> encodePhotographic(const Picture& picture) {
 GeneratedMedia generateMedia(const GeneratorOptions& options) {
     GeneratedMedia media;
     const WorldSpec world = buildWorld(options.seed, options.wings);
-    const BakedLightmaps lightmaps = bakeLightmaps(world, options.threads);
+    const std::vector<NamedPicture> textures = makeTextureLibrary(options.seed);
+    TextureAlbedo albedo;
+    for (const NamedPicture& texture : textures) albedo[texture.fileName] = meanColour(texture.picture);
+    const BakedLightmaps lightmaps = bakeLightmaps(world, options.threads, albedo);
 
     std::vector<CameraRecord> cameras;
     const std::vector<PathPlan> plans = interiorPathPlans(options.wings);
@@ -42,7 +45,7 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     media.problems = checkCameraPaths(scene, world);
 
     media.files.push_back({"Models/test.bss", encodeScene(scene)});
-    for (const NamedPicture& texture : makeTextureLibrary(options.seed)) {
+    for (const NamedPicture& texture : textures) {
         if (texture.photographic) {
             // the scene and models keep the ".tga" name; the texture manager finds the sibling
             const std::string base = texture.fileName.substr(0, texture.fileName.rfind('.'));

@@ -1,4 +1,4 @@
-// Bounding-volume hierarchy (median split on the longest axis) and segment tests.
+// Bounding-volume hierarchy (median split on the longest axis) and ray tests.
 #include "tools/content/ray_caster.h"
 
 #include <algorithm>
@@ -6,15 +6,15 @@
 
 namespace veldmoor::content {
 
-void RayCaster::addTriangle(Float3 a, Float3 b, Float3 c) { corners_.push_back({a, b, c}); }
+void RayCaster::addTriangle(Float3 a, Float3 b, Float3 c, int id) { corners_.push_back({{a, b, c}, id}); }
 
-void RayCaster::addBox(Float3 a, Float3 b) {
+void RayCaster::addBox(Float3 a, Float3 b, int id) {
     const Float3 c[8] = {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, b.y, a.z}, {a.x, b.y, a.z},
                          {a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}};
     const int quads[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
     for (const auto& q : quads) {
-        addTriangle(c[q[0]], c[q[1]], c[q[2]]);
-        addTriangle(c[q[0]], c[q[2]], c[q[3]]);
+        addTriangle(c[q[0]], c[q[1]], c[q[2]], id);
+        addTriangle(c[q[0]], c[q[2]], c[q[3]], id);
     }
 }
 
@@ -23,7 +23,7 @@ void RayCaster::build() {
     nodes_.reserve(corners_.size() * 2 + 1);
     if (!corners_.empty()) buildNode(0, static_cast<int>(corners_.size()));
     triangles_.clear();
-    for (const auto& c : corners_) triangles_.push_back({c[0], c[1] - c[0], c[2] - c[0]});
+    for (const Corners& c : corners_) triangles_.push_back({c.p[0], c.p[1] - c.p[0], c.p[2] - c.p[0], c.id});
 }
 
 int RayCaster::buildNode(int first, int count) {
@@ -31,7 +31,7 @@ int RayCaster::buildNode(int first, int count) {
     node.min = {1e30f, 1e30f, 1e30f};
     node.max = {-1e30f, -1e30f, -1e30f};
     for (int i = first; i < first + count; ++i)
-        for (const Float3& p : corners_[i]) {
+        for (const Float3& p : corners_[i].p) {
             node.min = {std::min(node.min.x, p.x), std::min(node.min.y, p.y), std::min(node.min.z, p.z)};
             node.max = {std::max(node.max.x, p.x), std::max(node.max.y, p.y), std::max(node.max.z, p.z)};
         }
@@ -44,12 +44,12 @@ int RayCaster::buildNode(int first, int count) {
     }
     const Float3 extent = node.max - node.min;
     const int axis = extent.x > extent.y ? (extent.x > extent.z ? 0 : 2) : (extent.y > extent.z ? 1 : 2);
-    auto centre = [axis](const std::array<Float3, 3>& t) {
-        return component(t[0], axis) + component(t[1], axis) + component(t[2], axis);
+    auto centre = [axis](const Corners& t) {
+        return component(t.p[0], axis) + component(t.p[1], axis) + component(t.p[2], axis);
     };
     const int half = count / 2;
     std::nth_element(corners_.begin() + first, corners_.begin() + first + half, corners_.begin() + first + count,
-                     [&](const auto& a, const auto& b) { return centre(a) < centre(b); });
+                     [&](const Corners& a, const Corners& b) { return centre(a) < centre(b); });
     const int left = buildNode(first, half);
     const int right = buildNode(first + half, count - half);
     nodes_[index].left = left;
@@ -57,17 +57,16 @@ int RayCaster::buildNode(int first, int count) {
     return index;
 }
 
-bool RayCaster::occluded(Float3 from, Float3 to) const {
-    if (nodes_.empty()) return false;
-    const Float3 d = to - from;
+template <typename Test>
+void RayCaster::walk(Float3 from, Float3 d, float tMax, Test test) const {
+    if (nodes_.empty()) return;
     const Float3 inv{d.x != 0 ? 1 / d.x : 1e30f, d.y != 0 ? 1 / d.y : 1e30f, d.z != 0 ? 1 / d.z : 1e30f};
     int stack[128];
     int top = 0;
     stack[top++] = 0;
     while (top > 0) {
         const Node& n = nodes_[stack[--top]];
-        // slab test against t in [0, 1]
-        float t0 = 0, t1 = 1;
+        float t0 = 0, t1 = tMax;
         bool miss = false;
         for (int axis = 0; axis < 3 && !miss; ++axis) {
             const float o = component(from, axis), iv = component(inv, axis);
@@ -91,15 +90,38 @@ bool RayCaster::occluded(Float3 from, Float3 to) const {
                 const Float3 q = cross(s, tri.e1);
                 const float v = dot(d, q) * invDet;
                 if (v < 0 || u + v > 1) continue;
-                const float t = dot(tri.e2, q) * invDet;
-                if (t > 1e-4f && t < 1 - 1e-4f) return true;
+                tMax = test(dot(tri.e2, q) * invDet, tri.id, tMax);
+                if (tMax < 0) return;
             }
         } else if (top + 2 <= 128) {
             stack[top++] = n.left;
             stack[top++] = n.right;
         }
     }
-    return false;
+}
+
+bool RayCaster::occluded(Float3 from, Float3 to) const {
+    bool blocked = false;
+    walk(from, to - from, 1, [&](float t, int, float tMax) {
+        if (t > 1e-4f && t < 1 - 1e-4f) {
+            blocked = true;
+            return -1.0f;
+        }
+        return tMax;
+    });
+    return blocked;
+}
+
+RayCaster::Hit RayCaster::nearest(Float3 from, Float3 direction, float reach) const {
+    Hit hit;
+    walk(from, direction, reach, [&](float t, int id, float tMax) {
+        if (t > 1e-3f && t < tMax) {
+            hit = {true, t, id};
+            return t;
+        }
+        return tMax;
+    });
+    return hit;
 }
 
 }  // namespace veldmoor::content

@@ -86,7 +86,8 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
             if ((node.type == 3 || node.type == 4) && node.parentName == roomName && light.names.size() < 39)
                 light.names.push_back(node.name);
     }
-    b.world.roomAmbient.assign(b.world.roomNames.size(), Float3{0.24f, 0.23f, 0.22f});
+    // What the baked bounce leaves out (light from outside, the later bounces): a little.
+    b.world.roomAmbient.assign(b.world.roomNames.size(), Float3{0.06f, 0.055f, 0.05f});
     return std::move(b.world);
 }
 

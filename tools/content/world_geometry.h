@@ -3,6 +3,7 @@
 // that camera paths must stay clear of.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,11 +55,16 @@ struct Subject {
     float radius = 50;  // how much of the view it fills, as a sphere
 };
 
+// A light of the bake: a glowing ball of `radius`, or, when `spanA` and `spanB` are set,
+// a rectangle (centre `position`, half sides spanA and spanB) that shines to the side
+// `cross(spanA, spanB)` points to, like daylight through a window.
 struct BakeLight {
     Float3 position;
     Float3 colour;     // already scaled by intensity
     float radius = 20;  // soft-shadow source size
     float falloff = 600;
+    Float3 spanA{0, 0, 0};
+    Float3 spanB{0, 0, 0};
 };
 
 struct WorldSpec {
@@ -69,7 +75,8 @@ struct WorldSpec {
     std::vector<BakeLight> bakeLights;
     std::vector<NodeRecord> nodes;
     std::vector<Obstacle> obstacles;      // camera clearance
-    std::vector<Obstacle> shadowBoxes;    // furniture blocking light in the bake
+    std::vector<Obstacle> shadowBoxes;    // blocks of light in the bake with no mesh of their own
+    std::vector<std::array<Float3, 3>> occluders;  // the furniture's triangles, in the room
     std::vector<Subject> subjects;        // what the camera paths frame
     std::vector<std::string> roomNames;
     std::vector<Float3> roomAmbient;      // per room, same order as roomNames

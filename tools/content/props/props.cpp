@@ -25,6 +25,12 @@ std::vector<PropModel> allStaticModels() {
 
 constexpr const char* kPlantName = "livingplant";
 
+// Collision boxes are invisible, and a glowing part (flame, lamp glass, embers) holds
+// the light rather than blocking it.
+bool blocksLight(const ModelMeshRecord& mesh) {
+    return mesh.name != "CollMesh" && !mesh.illuminationTexture && mesh.baseTexture.rfind("add", 0) != 0;
+}
+
 }  // namespace
 
 std::vector<ContentFile> makeProps(std::uint32_t seed) {
@@ -51,16 +57,25 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
 std::vector<PropInfo> propCatalogue(std::uint32_t seed) {
     std::vector<PropInfo> out;
     for (const PropModel& model : allStaticModels()) {
-        PropInfo info{model.name, model.mount, {}, {}, false};
+        PropInfo info{model.name, model.mount, {}, {}, false, {}, {}};
         modelBounds(model.model, info.min, info.max);
+        for (const ModelMeshRecord& mesh : model.model.meshes)
+            if (blocksLight(mesh))
+                for (const auto& f : mesh.faces)
+                    info.occluders.push_back({mesh.positions[f[0]], mesh.positions[f[1]], mesh.positions[f[2]]});
+        for (const ModelMarkerRecord& m : model.model.markers)
+            if (m.name == "emit smcandleflame" || m.name == "emit whiteglow") info.flames.push_back(m.position);
         out.push_back(info);
     }
     const LivingPlant plant = makeLivingPlant(seed);
-    PropInfo info{kPlantName, PropMount::Floor, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}, true};
+    PropInfo info{kPlantName, PropMount::Floor, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}, true, {}, {}};
     for (const Float3& p : plant.mesh.positions) {
         info.min = {std::min(info.min.x, p.x), std::min(info.min.y, p.y), std::min(info.min.z, p.z)};
         info.max = {std::max(info.max.x, p.x), std::max(info.max.y, p.y), std::max(info.max.z, p.z)};
     }
+    // the leaves in their rest pose dapple the floor
+    for (const auto& f : plant.mesh.faces)
+        info.occluders.push_back({plant.mesh.positions[f[0]], plant.mesh.positions[f[1]], plant.mesh.positions[f[2]]});
     out.push_back(info);
     return out;
 }

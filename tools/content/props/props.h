@@ -3,6 +3,7 @@
 // with their sprites, and the textures they name. Deterministic for a seed.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct PropInfo {
     PropMount mount = PropMount::Floor;
     Float3 min, max;   // bounds in model space, units
     bool animated = false;
+    // The opaque triangles in model space (no collision box, nothing that glows), which
+    // block light when the lightmaps are baked.
+    std::vector<std::array<Float3, 3>> occluders;
+    // Where it holds a candle flame or a lit lamp, in model space: small warm lights of the bake.
+    std::vector<Float3> flames;
 };
 
 // A static model being generated, with its mount.

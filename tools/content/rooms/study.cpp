@@ -17,7 +17,7 @@ void furnishStudy(InteriorBuilder& b) {
     b.addProp("study", "candlestand", {-2130, -150, 0}, kPi / 2, false);
     b.addProp("study", "candlestand", {-2700, -380, 0}, 0, false);
     b.addLight("study", {-2360, 0, 380}, kCandleLight, 0.7f, 550, 20);
-    b.addLight("study", {-2360, -380, 120}, {1.0f, 0.55f, 0.25f}, 0.5f, 300, 25, false);
+    b.addLight("study", {-2360, -466, 40}, {1.0f, 0.55f, 0.25f}, 0.8f, 320, 10, false);
 }
 
 }  // namespace veldmoor::content
