@@ -26,10 +26,17 @@ enum WallSide { kWallMinX = 0, kWallMaxX = 1, kWallMinY = 2, kWallMaxY = 3 };
 struct InteriorMaterials {
     int plaster, wood, darkWood, parquet, stone, marble, marbleFloor, brick, carpet, tiles, glass, starSky, metal,
         cone, leaves, lampGlass, nightPlaster;
+    // the window shafts' soft sheets, the greenhouse beds' earth and the basin's water,
+    // the star chamber's charts and its compass rose
+    int shaft = 0, soil = 0, water = 0, chart = 0, compass = 0;
 };
 
 // Adds the shared materials to the world (interior_materials.cpp).
 InteriorMaterials addInteriorMaterials(WorldSpec& world);
+
+// What hangs below a flat ceiling: nothing, beams across the room's short side, or a grid
+// of beams that leaves coffers between them.
+enum class CeilingStyle { Plain, Beamed, Coffered };
 
 struct RoomPlan {
     std::string name;
@@ -37,6 +44,7 @@ struct RoomPlan {
     int floorMaterial, wallMaterial, lowerMaterial, ceilingMaterial;
     float wainscot = 0;
     bool flatCeiling = true;
+    CeilingStyle ceiling = CeilingStyle::Plain;
     std::array<std::vector<WallOpening>, 4> openings;
     int mesh = -1;
     std::vector<int> children;
@@ -80,7 +88,9 @@ struct InteriorBuilder {
     void addWindow(const std::string& roomName, WallSide side, float t0, float t1, float z0, float z1,
                    bool withCone = true);
 
-    // Closes every room: walls with their openings, floor and ceiling.
+    // Closes every room: walls with their openings, floor and ceiling, the skirting, the
+    // dado rail on the wainscot and the cornice (each broken at doorways and windows),
+    // and the ceiling's beams or coffers.
     void buildShells();
 
     // A point light; with `hanging` a glowing lamp on a rod from the ceiling marks it,

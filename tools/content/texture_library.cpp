@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/content/architecture_textures.h"
 #include "tools/content/content_math.h"
 
 namespace veldmoor::content {
@@ -360,6 +361,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_nightplaster.tga", nightPlaster(n1)});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
+    addArchitectureTextures(out, seed);
     return out;
 }
 

@@ -66,6 +66,11 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
 
     // The star chamber: walls to 600, a ring of ceiling round a domed sky.
     b.planOf("starchamber").flatCeiling = false;
+    b.planOf("library").ceiling = CeilingStyle::Coffered;
+    b.planOf("hall").ceiling = CeilingStyle::Coffered;
+    b.planOf("study").ceiling = CeilingStyle::Beamed;
+    b.planOf("porch").ceiling = CeilingStyle::Beamed;
+    for (const char* corridor : {"corridor_e", "corridor_w", "corridor_n"}) b.planOf(corridor).ceiling = CeilingStyle::Beamed;
     b.buildShells();
     furnishStarChamber(b);
     furnishHall(b);

@@ -23,8 +23,6 @@ std::vector<PropModel> allStaticModels() {
     return models;
 }
 
-constexpr const char* kPlantName = "livingplant";
-
 }  // namespace
 
 std::vector<ContentFile> makeProps(std::uint32_t seed) {
@@ -32,10 +30,13 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
     for (const PropModel& model : allStaticModels()) {
         files.push_back({"Models/" + model.name + ".BSM", encodeStaticModel(model.model)});
     }
-    const LivingPlant plant = makeLivingPlant(seed);
-    files.push_back({std::string("Models/") + kPlantName + ".BSA", encodeAnimatedMesh(plant.mesh)});
-    files.push_back({std::string("Models/") + kPlantName + "_anim.BSA",
-                     encodeAnimation(static_cast<std::int32_t>(plant.mesh.bones.size()), kPlantFrameCount, plant.tracks)});
+    for (const NamedPlant& named : makeGreenhousePlants(seed)) {
+        const LivingPlant& plant = named.plant;
+        files.push_back({"Models/" + named.name + ".BSA", encodeAnimatedMesh(plant.mesh)});
+        files.push_back({"Models/" + named.name + "_anim.BSA",
+                         encodeAnimation(static_cast<std::int32_t>(plant.mesh.bones.size()), kPlantFrameCount,
+                                         plant.tracks)});
+    }
     for (const PropParticleSystem& system : makePropParticleSystems()) {
         files.push_back({"Particles/" + system.name + ".bin", encodeParticleSystem(system.layers)});
     }
@@ -55,13 +56,14 @@ std::vector<PropInfo> propCatalogue(std::uint32_t seed) {
         modelBounds(model.model, info.min, info.max);
         out.push_back(info);
     }
-    const LivingPlant plant = makeLivingPlant(seed);
-    PropInfo info{kPlantName, PropMount::Floor, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}, true};
-    for (const Float3& p : plant.mesh.positions) {
-        info.min = {std::min(info.min.x, p.x), std::min(info.min.y, p.y), std::min(info.min.z, p.z)};
-        info.max = {std::max(info.max.x, p.x), std::max(info.max.y, p.y), std::max(info.max.z, p.z)};
+    for (const NamedPlant& named : makeGreenhousePlants(seed)) {
+        PropInfo info{named.name, PropMount::Floor, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}, true};
+        for (const Float3& p : named.plant.mesh.positions) {
+            info.min = {std::min(info.min.x, p.x), std::min(info.min.y, p.y), std::min(info.min.z, p.z)};
+            info.max = {std::max(info.max.x, p.x), std::max(info.max.y, p.y), std::max(info.max.z, p.z)};
+        }
+        out.push_back(info);
     }
-    out.push_back(info);
     return out;
 }
 

@@ -1,0 +1,236 @@
+// Earth with clods, pebbles and straw; water; a shaft sheet that fades to black on every edge;
+// star charts on parchment; a compass rose inlaid in marble.
+#include "tools/content/architecture_textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/content/content_math.h"
+
+namespace veldmoor::content {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Value noise on a lattice that wraps every `period` cells, so the pictures tile.
+class WrapNoise {
+public:
+    explicit WrapNoise(std::uint32_t seed) {
+        Random random(seed);
+        for (float& v : values_) v = random.unit();
+    }
+    float at(float x, float y, int period) const {
+        const float fx = std::floor(x), fy = std::floor(y);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const float tx = smooth(x - fx), ty = smooth(y - fy);
+        auto v = [&](int a, int b) {
+            a = ((a % period) + period) % period;
+            b = ((b % period) + period) % period;
+            return values_[static_cast<std::size_t>((a * 131 + b * 29 + (a ^ b) * 7) & 4095)];
+        };
+        const float top = v(ix, iy) + (v(ix + 1, iy) - v(ix, iy)) * tx;
+        const float bottom = v(ix, iy + 1) + (v(ix + 1, iy + 1) - v(ix, iy + 1)) * tx;
+        return top + (bottom - top) * ty;
+    }
+    // Octaves of the noise over a picture `size` texels wide, starting `cells` to the side.
+    float fractal(float u, float v, int cells, int octaves) const {
+        float sum = 0, weight = 0, amplitude = 1;
+        for (int o = 0; o < octaves; ++o) {
+            const int period = cells << o;
+            sum += amplitude * at(u * period, v * period, period);
+            weight += amplitude;
+            amplitude *= 0.5f;
+        }
+        return sum / weight;
+    }
+
+private:
+    static float smooth(float t) { return t * t * (3 - 2 * t); }
+    float values_[4096];
+};
+
+Picture soil(std::uint32_t seed) {
+    const int size = 512;
+    WrapNoise n(seed * 11 + 3), clods(seed * 13 + 7);
+    Picture p(size, size, 3);
+    Random random(seed * 17 + 1);
+    std::vector<float> light(static_cast<std::size_t>(size) * size), tint(light.size(), 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = static_cast<float>(x) / size, v = static_cast<float>(y) / size;
+            const float broad = n.fractal(u, v, 4, 4);
+            const float lump = clods.fractal(u, v, 24, 3);
+            // clods: rounded lumps lit from above, dark cracks between them
+            const float crack = std::clamp((lump - 0.32f) * 6, 0.0f, 1.0f);
+            light[static_cast<std::size_t>(y * size + x)] = (0.55f + 0.5f * broad) * (0.45f + 0.55f * crack) *
+                                                            (0.85f + 0.3f * clods.at(u * 160, v * 160, 160));
+        }
+    // pebbles and bits of straw on top
+    for (int k = 0; k < 420; ++k) {
+        const float cx = random.range(0, size), cy = random.range(0, size), r = random.range(1.5f, 4.5f);
+        const float shade = random.range(0.9f, 1.5f);
+        for (int dy = -5; dy <= 5; ++dy)
+            for (int dx = -5; dx <= 5; ++dx) {
+                const float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
+                if (d > r) continue;
+                const int x = (static_cast<int>(cx) + dx + size) % size, y = (static_cast<int>(cy) + dy + size) % size;
+                const std::size_t i = static_cast<std::size_t>(y * size + x);
+                light[i] = shade * (1.0f - 0.35f * (dx + dy) / (2 * r));
+                tint[i] = 1;
+            }
+    }
+    for (int k = 0; k < 160; ++k) {
+        const float cx = random.range(0, size), cy = random.range(0, size), a = random.range(0, kPi);
+        const float len = random.range(6, 18);
+        for (float t = -len / 2; t <= len / 2; t += 0.5f) {
+            const int x = (static_cast<int>(cx + std::cos(a) * t) + size) % size;
+            const int y = (static_cast<int>(cy + std::sin(a) * t) + size) % size;
+            const std::size_t i = static_cast<std::size_t>(y * size + x);
+            light[i] = 1.25f;
+            tint[i] = 2;
+        }
+    }
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * size + x);
+            const float k = light[i];
+            if (tint[i] == 1) p.set(x, y, 0.42f * k, 0.38f * k, 0.33f * k);
+            else if (tint[i] == 2) p.set(x, y, 0.55f * k, 0.46f * k, 0.26f * k);
+            else p.set(x, y, 0.30f * k, 0.20f * k, 0.12f * k);
+        }
+    return p;
+}
+
+// Bright along the middle of u and at the near end of v, black on all four edges.
+Picture lightShaft() {
+    Picture p(64, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float u = (x + 0.5f) / 64, v = (y + 0.5f) / 128;
+            const float side = std::pow(std::sin(u * kPi), 2.0f);
+            const float fall = std::pow(1 - v, 1.4f) * std::min(1.0f, v * 10);
+            const float k = 0.16f * side * fall;
+            p.set(x, y, k, k * 0.95f, k * 0.8f);
+        }
+    return p;
+}
+
+// A star chart: a disc of deep blue on parchment, a grid of circles and spokes, stars
+// joined into figures, a border.
+Picture starChart(std::uint32_t seed) {
+    const int size = 256;
+    WrapNoise n(seed * 23 + 5);
+    Random random(seed * 29 + 3);
+    Picture p(size, size, 3);
+    std::vector<Float3> colour(static_cast<std::size_t>(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float paper = 0.8f + 0.2f * n.fractal(u, v, 6, 4);
+            Float3 c{0.86f * paper, 0.78f * paper, 0.60f * paper};
+            const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
+            if (r < 0.42f) c = Float3{0.10f, 0.13f, 0.28f} * (0.85f + 0.3f * paper);
+            const float ring = std::min({std::abs(r - 0.42f), std::abs(r - 0.3f), std::abs(r - 0.18f)});
+            const float spoke = std::abs(std::sin(std::atan2(dy, dx) * 6)) * r;
+            if (ring < 0.004f || (r < 0.42f && spoke < 0.003f)) c = Float3{0.75f, 0.62f, 0.32f};
+            const float border = std::min({u, v, 1 - u, 1 - v});
+            if (border < 0.03f || std::abs(border - 0.045f) < 0.004f) c = Float3{0.35f, 0.22f, 0.12f};
+            colour[static_cast<std::size_t>(y * size + x)] = c;
+        }
+    std::vector<std::pair<float, float>> stars;
+    for (int k = 0; k < 40; ++k) {
+        const float a = random.range(0, 2 * kPi), r = 0.4f * std::sqrt(random.unit());
+        stars.push_back({0.5f + r * std::cos(a), 0.5f + r * std::sin(a)});
+    }
+    auto plot = [&](float u, float v, Float3 c) {
+        const int x = std::clamp(static_cast<int>(u * size), 0, size - 1), y = std::clamp(static_cast<int>(v * size), 0, size - 1);
+        colour[static_cast<std::size_t>(y * size + x)] = c;
+    };
+    for (std::size_t k = 0; k + 1 < stars.size(); ++k) {
+        if (k % 5 == 4) continue;  // figures of five stars
+        const auto [u0, v0] = stars[k];
+        const auto [u1, v1] = stars[k + 1];
+        for (float t = 0; t <= 1; t += 0.01f) plot(u0 + (u1 - u0) * t, v0 + (v1 - v0) * t, {0.55f, 0.6f, 0.8f});
+    }
+    for (const auto& [u, v] : stars)
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) plot(u + dx / 256.0f, v + dy / 256.0f, {1, 0.95f, 0.75f});
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Float3 c = colour[static_cast<std::size_t>(y * size + x)];
+            p.set(x, y, c.x, c.y, c.z);
+        }
+    return p;
+}
+
+// A sixteen-pointed compass rose of dark and pale marble with a brass ring, on white
+// marble veined like the floor round it.
+Picture compassRose(std::uint32_t seed) {
+    const int size = 512;
+    WrapNoise n(seed * 31 + 9);
+    Picture p(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy) * 2;
+            const float a = std::atan2(dy, dx);
+            const float vein = std::pow(std::abs(std::sin((u * 3 + v * 2 + 2.5f * n.fractal(u, v, 4, 5)) * kPi)), 0.25f);
+            Float3 c = Float3{0.88f, 0.87f, 0.84f} * (0.8f + 0.2f * vein);
+            float best = 0;
+            int kind = -1;
+            // points: 4 long, 4 middle, 8 short; each a kite split into a light and a dark half
+            for (int k = 0; k < 16; ++k) {
+                const float length = k % 4 == 0 ? 0.92f : k % 2 == 0 ? 0.66f : 0.46f;
+                const float width = k % 4 == 0 ? 0.13f : 0.09f;
+                const float centre = kPi * 2 * k / 16;
+                float d = a - centre;
+                while (d > kPi) d -= 2 * kPi;
+                while (d < -kPi) d += 2 * kPi;
+                const float half = width * (1 - r / length) / std::max(r, 0.02f);
+                if (r < length && std::abs(d) < half && length > best) {
+                    best = length;
+                    kind = (d > 0) ? 0 : 1;
+                }
+            }
+            if (kind == 0) c = Float3{0.22f, 0.2f, 0.24f} * (0.9f + 0.15f * vein);
+            if (kind == 1) c = Float3{0.62f, 0.55f, 0.45f} * (0.9f + 0.15f * vein);
+            if (std::abs(r - 0.6f) < 0.012f || std::abs(r - 0.66f) < 0.006f || std::abs(r - 0.98f) < 0.012f)
+                c = {0.78f, 0.6f, 0.3f};
+            if (r > 0.66f && r < 0.98f) {
+                const float tick = std::abs(std::sin(a * 36));
+                if (tick < 0.08f && r > 0.88f) c = {0.7f, 0.55f, 0.28f};
+            }
+            p.set(x, y, c.x, c.y, c.z);
+        }
+    return p;
+}
+
+// Deep green water with slow ripples and a lighter sheen where they crest.
+Picture water(std::uint32_t seed) {
+    const int size = 256;
+    WrapNoise n(seed * 37 + 2);
+    Picture p(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float ripple = std::sin((u * 5 + 1.3f * n.fractal(u, v, 4, 3)) * 2 * kPi) *
+                                 std::sin((v * 4 + 1.1f * n.fractal(v, u, 4, 3)) * 2 * kPi);
+            const float sheen = std::pow(std::max(0.0f, ripple), 6.0f);
+            const float depth = 0.7f + 0.3f * n.fractal(u, v, 3, 3);
+            p.set(x, y, 0.06f * depth + 0.3f * sheen, 0.16f * depth + 0.32f * sheen, 0.15f * depth + 0.3f * sheen);
+        }
+    return p;
+}
+
+}  // namespace
+
+void addArchitectureTextures(std::vector<NamedPicture>& out, std::uint32_t seed) {
+    out.push_back({"tex_soil.tga", soil(seed)});
+    out.push_back({"add_lightshaft.tga", lightShaft()});
+    out.push_back({"tex_starchart.tga", starChart(seed)});
+    out.push_back({"tex_compass.tga", compassRose(seed)});
+    out.push_back({"tex_water.tga", water(seed)});
+}
+
+}  // namespace veldmoor::content
