@@ -1,5 +1,5 @@
-// Earth with clods, pebbles and straw; water; a shaft sheet that fades to black on every edge;
-// star charts on parchment; a compass rose inlaid in marble.
+// Earth with clods, pebbles and straw; water; a shaft sheet that fades to black on every
+// edge; a compass rose inlaid in marble.
 #include "tools/content/architecture_textures.h"
 
 #include <algorithm>
@@ -97,7 +97,7 @@ Picture soil(std::uint32_t seed) {
             const float k = light[i];
             if (tint[i] == 1) p.set(x, y, 0.42f * k, 0.38f * k, 0.33f * k);
             else if (tint[i] == 2) p.set(x, y, 0.55f * k, 0.46f * k, 0.26f * k);
-            else p.set(x, y, 0.30f * k, 0.20f * k, 0.12f * k);
+            else p.set(x, y, 0.44f * k, 0.30f * k, 0.18f * k);
         }
     return p;
 }
@@ -112,54 +112,6 @@ Picture lightShaft() {
             const float fall = std::pow(1 - v, 1.4f) * std::min(1.0f, v * 10);
             const float k = 0.16f * side * fall;
             p.set(x, y, k, k * 0.95f, k * 0.8f);
-        }
-    return p;
-}
-
-// A star chart: a disc of deep blue on parchment, a grid of circles and spokes, stars
-// joined into figures, a border.
-Picture starChart(std::uint32_t seed) {
-    const int size = 256;
-    WrapNoise n(seed * 23 + 5);
-    Random random(seed * 29 + 3);
-    Picture p(size, size, 3);
-    std::vector<Float3> colour(static_cast<std::size_t>(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-            const float paper = 0.8f + 0.2f * n.fractal(u, v, 6, 4);
-            Float3 c{0.86f * paper, 0.78f * paper, 0.60f * paper};
-            const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
-            if (r < 0.42f) c = Float3{0.10f, 0.13f, 0.28f} * (0.85f + 0.3f * paper);
-            const float ring = std::min({std::abs(r - 0.42f), std::abs(r - 0.3f), std::abs(r - 0.18f)});
-            const float spoke = std::abs(std::sin(std::atan2(dy, dx) * 6)) * r;
-            if (ring < 0.004f || (r < 0.42f && spoke < 0.003f)) c = Float3{0.75f, 0.62f, 0.32f};
-            const float border = std::min({u, v, 1 - u, 1 - v});
-            if (border < 0.03f || std::abs(border - 0.045f) < 0.004f) c = Float3{0.35f, 0.22f, 0.12f};
-            colour[static_cast<std::size_t>(y * size + x)] = c;
-        }
-    std::vector<std::pair<float, float>> stars;
-    for (int k = 0; k < 40; ++k) {
-        const float a = random.range(0, 2 * kPi), r = 0.4f * std::sqrt(random.unit());
-        stars.push_back({0.5f + r * std::cos(a), 0.5f + r * std::sin(a)});
-    }
-    auto plot = [&](float u, float v, Float3 c) {
-        const int x = std::clamp(static_cast<int>(u * size), 0, size - 1), y = std::clamp(static_cast<int>(v * size), 0, size - 1);
-        colour[static_cast<std::size_t>(y * size + x)] = c;
-    };
-    for (std::size_t k = 0; k + 1 < stars.size(); ++k) {
-        if (k % 5 == 4) continue;  // figures of five stars
-        const auto [u0, v0] = stars[k];
-        const auto [u1, v1] = stars[k + 1];
-        for (float t = 0; t <= 1; t += 0.01f) plot(u0 + (u1 - u0) * t, v0 + (v1 - v0) * t, {0.55f, 0.6f, 0.8f});
-    }
-    for (const auto& [u, v] : stars)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) plot(u + dx / 256.0f, v + dy / 256.0f, {1, 0.95f, 0.75f});
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Float3 c = colour[static_cast<std::size_t>(y * size + x)];
-            p.set(x, y, c.x, c.y, c.z);
         }
     return p;
 }
@@ -228,7 +180,6 @@ Picture water(std::uint32_t seed) {
 void addArchitectureTextures(std::vector<NamedPicture>& out, std::uint32_t seed) {
     out.push_back({"tex_soil.tga", soil(seed)});
     out.push_back({"add_lightshaft.tga", lightShaft()});
-    out.push_back({"tex_starchart.tga", starChart(seed)});
     out.push_back({"tex_compass.tga", compassRose(seed)});
     out.push_back({"tex_water.tga", water(seed)});
 }

@@ -1,6 +1,6 @@
 // Textures of the building's own pieces: the greenhouse beds' earth and basin water, the
-// soft sheets of the window shafts, the star charts and the compass rose of the star
-// chamber's floor.
+// soft sheets of the window shafts and the compass rose of the star chamber's floor (its
+// star charts come with the chart table's textures).
 #pragma once
 
 #include <cstdint>

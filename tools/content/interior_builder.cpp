@@ -49,12 +49,12 @@ unsigned endBit(int axis, bool highEnd) {
 }
 
 // The stretches of [lo, hi] that no opening of the wall interrupts within the band z0..z1
-// (an opening blocks its width plus its casing or frame, and the same margin in height).
+// (an opening blocks its width plus its casing or sill, and its frame above and below).
 std::vector<std::pair<float, float>> unbrokenRuns(const std::vector<WallOpening>& openings, float lo, float hi, float z0,
                                                   float z1) {
     std::vector<std::pair<float, float>> blocked;
     for (const WallOpening& o : openings)
-        if (o.z0 - kCasingWidth < z1 && o.z1 + kCasingWidth > z0)
+        if (o.z0 - kFrameWidth < z1 && o.z1 + kFrameWidth > z0)
             blocked.push_back({o.t0 - kCasingWidth, o.t1 + kCasingWidth});
     std::sort(blocked.begin(), blocked.end());
     std::vector<std::pair<float, float>> runs;
@@ -102,6 +102,31 @@ void addMoulding(MeshSpec& mesh, const RoomPlan& r, const std::vector<MouldingSt
     }
 }
 
+// The floor: one piece, or with an inlay a square picture in the middle and eight pieces
+// round it.
+void addFloor(MeshSpec& mesh, const RoomPlan& r) {
+    const float z = r.min.z;
+    auto piece = [&](float x0, float y0, float x1, float y1, int material) {
+        addFacing(mesh, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, {0, 0, 1}, material);
+    };
+    if (r.inlay.size <= 0) {
+        piece(r.min.x, r.min.y, r.max.x, r.max.y, r.floorMaterial);
+        return;
+    }
+    const float cx = (r.min.x + r.max.x) / 2, cy = (r.min.y + r.max.y) / 2, h = r.inlay.size / 2;
+    const float xs[4] = {r.min.x, cx - h, cx + h, r.max.x}, ys[4] = {r.min.y, cy - h, cy + h, r.max.y};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) continue;
+            piece(xs[i], ys[j], xs[i + 1], ys[j + 1], r.floorMaterial);
+        }
+    piece(xs[1], ys[1], xs[2], ys[2], r.inlay.material);
+    Polygon& inlay = mesh.polygons.back();
+    inlay.explicitUv = true;
+    inlay.uvs.clear();
+    for (const Float3& c : inlay.corners) inlay.uvs.push_back({(c.x - xs[1]) / r.inlay.size, (ys[2] - c.y) / r.inlay.size, 0});
+}
+
 bool isMasonry(const InteriorMaterials& m, int material) {
     return material == m.stone || material == m.brick || material == m.marble;
 }
@@ -111,21 +136,21 @@ void addRoomMouldings(MeshSpec& mesh, const RoomPlan& r, const InteriorMaterials
     const bool masonry = isMasonry(m, r.wallMaterial);
     const float floor = r.min.z, top = r.max.z;
     const int skirting = isMasonry(m, r.lowerMaterial) ? m.stone : m.darkWood;
-    addMoulding(mesh, r, {{floor, floor + 22, 2.5f, skirting}, {floor + 22, floor + 27, 3.5f, skirting}});
+    addMoulding(mesh, r, {{floor, floor + 30, 3.0f, skirting}, {floor + 30, floor + 36, 4.5f, skirting}});
     if (r.wainscot > 0) {
         const float h = floor + r.wainscot;
         const int rail = r.lowerMaterial == m.wood || r.lowerMaterial == m.darkWood ? r.lowerMaterial : m.stone;
-        addMoulding(mesh, r, {{h - 8, h - 2, 2.0f, rail}, {h - 2, h + 5, 4.0f, rail}});
+        addMoulding(mesh, r, {{h - 8, h - 2, 2.5f, rail}, {h - 2, h + 6, 5.0f, rail}});
     }
     const int cornice = r.wallMaterial == m.nightPlaster ? m.nightPlaster : masonry ? m.stone : m.plaster;
-    addMoulding(mesh, r, {{top - 34, top - 24, 3.0f, cornice}, {top - 24, top - 12, 6.5f, cornice},
-                          {top - 12, top, 11.0f, cornice}});
+    addMoulding(mesh, r, {{top - 48, top - 36, 3.5f, cornice}, {top - 36, top - 22, 8.0f, cornice},
+                          {top - 22, top - 10, 13.0f, cornice}, {top - 10, top, 18.0f, cornice}});
 }
 
 // Beams under a flat ceiling: across the short side, or a grid of deep main beams along
 // y crossed by shallower ones along x (the shallower ones run through the deeper, so no
-// two faces lie in one plane). Ends against the walls and tops against the ceiling are
-// left out.
+// two faces lie in one plane; no beam's underside is at the height of a cornice step's).
+// Ends against the walls and tops against the ceiling are left out.
 void addCeilingBeams(MeshSpec& mesh, const RoomPlan& r, int material) {
     const float top = r.max.z;
     const Float3 size = r.max - r.min;
@@ -150,7 +175,7 @@ void addCeilingBeams(MeshSpec& mesh, const RoomPlan& r, int material) {
         for (float at : positions(component(r.min, longAxis), component(r.max, longAxis), 230))
             beam(shortAxis, at, 22, 26);
     } else if (r.ceiling == CeilingStyle::Coffered) {
-        for (float x : positions(r.min.x, r.max.x, 290)) beam(1, x, 28, 36);
+        for (float x : positions(r.min.x, r.max.x, 290)) beam(1, x, 28, 33);
         for (float y : positions(r.min.y, r.max.y, 290)) beam(0, y, 22, 26);
     }
 }
@@ -332,31 +357,14 @@ void InteriorBuilder::addWindow(const std::string& roomName, WallSide side, floa
                againstWall | endBit(axis, false) | endBit(axis, true));
     addWallBox(pane, axis, roomFace, face - outward * 11, t0 - kFrameWidth - 3, t1 + kFrameWidth + 3, z0 - 9, z0,
                materials.stone, againstWall);
-    // Mullion and transom, and a lattice of thinner glazing bars between them; the bars
-    // stand off the glass, the horizontal ones a little shallower than the upright ones
-    // so that no two faces share a plane where they cross.
+    // Mullion and transom standing off the glass (the leading is in the glass itself), the
+    // transom a little shallower than the mullion so that no two faces share a plane
+    // where they cross.
     const float tm = (t0 + t1) * 0.5f, zm = z0 + (z1 - z0) * 0.62f;
     const float glassSide = back - outward * 0.5f;
     const unsigned upright = againstGlass | 16u | 32u, level = againstGlass | endBit(axis, false) | endBit(axis, true);
     addWallBox(pane, axis, glassSide, glassSide - outward * 9, tm - 3.5f, tm + 3.5f, z0, z1, materials.darkWood, upright);
     addWallBox(pane, axis, glassSide, glassSide - outward * 8, t0, t1, zm - 3.5f, zm + 3.5f, materials.darkWood, level);
-    const int columns = std::max(1, static_cast<int>(std::round((t1 - t0) / 2 / 48)));
-    for (int half = 0; half < 2; ++half) {
-        const float a = half == 0 ? t0 : tm, b = half == 0 ? tm : t1;
-        for (int i = 1; i < columns; ++i) {
-            const float t = a + (b - a) * i / columns;
-            addWallBox(pane, axis, glassSide, glassSide - outward * 3.5f, t - 1.3f, t + 1.3f, z0, z1,
-                       materials.darkWood, upright);
-        }
-    }
-    for (const auto& [za, zb] : {std::pair{z0, zm}, std::pair{zm, z1}}) {
-        const int rows = std::max(1, static_cast<int>(std::round((zb - za) / 52)));
-        for (int i = 1; i < rows; ++i) {
-            const float z = za + (zb - za) * i / rows;
-            addWallBox(pane, axis, glassSide, glassSide - outward * 3.0f, t0, t1, z - 1.3f, z + 1.3f,
-                       materials.darkWood, level);
-        }
-    }
 
     // Daylight for the bake: a broad soft source just inside the window.
     const Float3 centre = point(face, tm, (z0 + z1) * 0.5f) + inward * 40.0f;
@@ -402,9 +410,7 @@ void InteriorBuilder::buildShells() {
                 r.lowerMaterial, split);
         addWall(mesh, 1, r.max.y, -1, r.min.x, r.max.x, r.min.z, r.max.z, r.openings[kWallMaxY], r.wallMaterial,
                 r.lowerMaterial, split);
-        addFacing(mesh, {{r.min.x, r.min.y, r.min.z}, {r.max.x, r.min.y, r.min.z}, {r.max.x, r.max.y, r.min.z},
-                         {r.min.x, r.max.y, r.min.z}},
-                  {0, 0, 1}, r.floorMaterial);
+        addFloor(mesh, r);
         if (r.flatCeiling)
             addFacing(mesh, {{r.min.x, r.min.y, r.max.z}, {r.max.x, r.min.y, r.max.z}, {r.max.x, r.max.y, r.max.z},
                              {r.min.x, r.max.y, r.max.z}},

@@ -45,6 +45,12 @@ struct RoomPlan {
     float wainscot = 0;
     bool flatCeiling = true;
     CeilingStyle ceiling = CeilingStyle::Plain;
+    // A square picture let into the middle of the floor (size 0: none), the whole picture
+    // once across it.
+    struct Inlay {
+        float size = 0;
+        int material = -1;
+    } inlay;
     std::array<std::vector<WallOpening>, 4> openings;
     int mesh = -1;
     std::vector<int> children;

@@ -11,6 +11,7 @@
 #include "tools/content/props/prop_mesh.h"
 #include "tools/content/props/prop_particles.h"
 #include "tools/content/props/prop_textures.h"
+#include "tools/content/props/star_instruments.h"
 
 namespace veldmoor::content::props {
 
@@ -20,6 +21,9 @@ std::vector<PropModel> allStaticModels() {
     std::vector<PropModel> models = makeFurniture();
     models.push_back(makeOrrery());
     models.push_back(makeClock());
+    models.push_back(makeTelescope());
+    models.push_back(makeArmillarySphere());
+    models.push_back(makeChartTable());
     return models;
 }
 
@@ -43,7 +47,9 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
     for (const PropSprite& sprite : makePropSprites()) {
         files.push_back({"Sprites/" + sprite.fileName, encodeTarga(sprite.picture)});
     }
-    for (const PropTexture& texture : makePropTextures(seed)) {
+    std::vector<PropTexture> textures = makePropTextures(seed);
+    for (PropTexture& texture : makeStarInstrumentTextures(seed)) textures.push_back(std::move(texture));
+    for (const PropTexture& texture : textures) {
         files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     }
     return files;
