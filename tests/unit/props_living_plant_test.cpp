@@ -1,6 +1,6 @@
-// The living plant as the saver plays it: both files read to their ends, the skeleton and
-// the weights stay within their limits, frame 0 is the bind pose, and the sway loops
-// gently.
+// The greenhouse plants as the saver plays them: both files of each read to their ends,
+// the skeleton and the weights stay within their limits, frame 0 is the bind pose, and
+// the sway is large enough to see at the tips yet smooth, also where the loop wraps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,10 +16,12 @@
 namespace veldmoor {
 namespace {
 
-std::map<std::string, std::vector<std::uint8_t>> plantFiles() {
+const char* const kPlants[] = {"livingplant", "palm", "fern", "reeds"};
+
+std::map<std::string, std::vector<std::uint8_t>> plantFiles(const std::string& name) {
     std::map<std::string, std::vector<std::uint8_t>> out;
     for (auto& f : content::props::makeProps(5)) {
-        if (f.path.rfind("Models/livingplant", 0) == 0) out[f.path] = std::move(f.bytes);
+        if (f.path == "Models/" + name + ".BSA" || f.path == "Models/" + name + "_anim.BSA") out[f.path] = std::move(f.bytes);
     }
     return out;
 }
@@ -35,11 +37,13 @@ PakFile copyOf(const std::vector<std::uint8_t>& bytes) {
 float distance(Vec3 a, Vec3 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z)); }
 
 TEST(PropLivingPlant, FilesReadToTheirEndsWithinTheSkeletonLimits) {
-    const auto files = plantFiles();
+  for (const std::string name : kPlants) {
+    SCOPED_TRACE(name);
+    const auto files = plantFiles(name);
     ASSERT_EQ(files.size(), 2u);
     ReadReport meshReport, animReport;
-    const AnimatedMeshFile mesh = readAnimatedMesh("livingplant", files.at("Models/livingplant.BSA"), &meshReport);
-    const Animation anim = readAnimation("livingplant", files.at("Models/livingplant_anim.BSA"), &animReport);
+    const AnimatedMeshFile mesh = readAnimatedMesh(name, files.at("Models/" + name + ".BSA"), &meshReport);
+    const Animation anim = readAnimation(name, files.at("Models/" + name + "_anim.BSA"), &animReport);
     ASSERT_TRUE(meshReport.complete) << meshReport.error;
     ASSERT_TRUE(animReport.complete) << animReport.error;
     EXPECT_LE(mesh.bones.size(), 40u);
@@ -59,17 +63,20 @@ TEST(PropLivingPlant, FilesReadToTheirEndsWithinTheSkeletonLimits) {
         for (float index : {b.x, b.y, b.z}) EXPECT_LT(index, static_cast<float>(mesh.bones.size()));
         threeBones = threeBones || (w.x > 0 && w.y > 0 && w.z > 0);
     }
-    EXPECT_TRUE(threeBones);
+    if (name == "livingplant") EXPECT_TRUE(threeBones);
     // frame 0 is each bone's bind matrix, exactly
     for (std::size_t b = 0; b < mesh.bones.size(); ++b) {
         EXPECT_EQ(anim.frame(static_cast<std::int32_t>(b), 0).m, mesh.bones[b].localMatrix.m) << "bone " << b;
     }
+  }
 }
 
-TEST(PropLivingPlant, StartsInItsBindPoseAndSwaysGentlyRoundALoop) {
-    const auto files = plantFiles();
+TEST(PropLivingPlant, StartsInItsBindPoseAndSwaysVisiblyAndSmoothlyRoundALoop) {
+  for (const std::string name : kPlants) {
+    SCOPED_TRACE(name);
+    const auto files = plantFiles(name);
     AnimatedModel model;
-    model.load("livingplant",
+    model.load(name,
                [&](std::string_view path) {
                    const auto it = files.find(std::string(path));
                    return it == files.end() ? PakFile{} : copyOf(it->second);
@@ -83,7 +90,9 @@ TEST(PropLivingPlant, StartsInItsBindPoseAndSwaysGentlyRoundALoop) {
             << "vertex " << v;
     }
     // play on: after the transition (5 ticks) the frames advance 0.2 per tick
-    float largest = 0, largestStep = 0;
+    float largest = 0, largestStep = 0, height = 0;
+    // the plant's size: its height or its reach from the stem, whichever is larger
+    for (const Vec3& p : model.positions) height = std::max({height, p.z, std::sqrt(p.x * p.x + p.y * p.y)});
     std::vector<Vec3> previous = model.skinnedPositions;
     for (int tick = 0; tick < 1600; ++tick) {
         model.advance(1.0f);
@@ -94,9 +103,13 @@ TEST(PropLivingPlant, StartsInItsBindPoseAndSwaysGentlyRoundALoop) {
         }
         previous = model.skinnedPositions;
     }
-    EXPECT_GT(largest, 2.0f);        // it moves
-    EXPECT_LT(largest, 30.0f);       // gently
-    EXPECT_LT(largestStep, 1.0f);    // and smoothly, also where the loop wraps
+    // the tips swing by more than a tenth of the plant's size (enough to see across a
+    // room), less than half of it
+    EXPECT_GT(largest, height * 0.1f);
+    EXPECT_LT(largest, height * 0.5f);
+    // and smoothly, also where the loop wraps: under 0.4 degrees of the size a tick
+    EXPECT_LT(largestStep, height * 0.007f);
+  }
 }
 
 }  // namespace

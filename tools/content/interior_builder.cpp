@@ -12,6 +12,173 @@ namespace {
 constexpr float kCasingWidth = 16;
 constexpr float kCasingDepth = 4;
 constexpr float kRevealDepth = 24;
+constexpr float kFrameWidth = 12;   // the window's architrave on the room face
+constexpr float kFrameDepth = 3;
+
+// One step of a moulding's profile: a strip from z0 to z1 standing `depth` off the wall.
+struct MouldingStep {
+    float z0, z1, depth;
+    int material;
+};
+
+// A point in the frame of a wall: w across the wall (along `axis`), t along it, z up.
+Float3 wallPoint(int axis, float w, float t, float z) {
+    Float3 p{0, 0, z};
+    setComponent(p, axis, w);
+    setComponent(p, 1 - axis, t);
+    return p;
+}
+
+// A box between two corners given in a wall's frame.
+void addWallBox(MeshSpec& mesh, int axis, float w0, float w1, float t0, float t1, float z0, float z1, int material,
+                unsigned skipMask) {
+    const Float3 a = wallPoint(axis, std::min(w0, w1), std::min(t0, t1), z0);
+    const Float3 b = wallPoint(axis, std::max(w0, w1), std::max(t0, t1), z1);
+    addBox(mesh, a, b, material, skipMask);
+}
+
+// Skip bits of addBox for the faces of a wall-frame box: the one against the wall (at the
+// wall's side of w), the ends along t, the bottom and the top.
+unsigned wallFaceBit(int axis, float inwardSign) {
+    const unsigned low = axis == 0 ? 1u : 4u, high = axis == 0 ? 2u : 8u;
+    return inwardSign > 0 ? low : high;
+}
+unsigned endBit(int axis, bool highEnd) {
+    const int other = 1 - axis;
+    return other == 0 ? (highEnd ? 2u : 1u) : (highEnd ? 8u : 4u);
+}
+
+// The stretches of [lo, hi] that no opening of the wall interrupts within the band z0..z1
+// (an opening blocks its width plus its casing or sill, and its frame above and below).
+std::vector<std::pair<float, float>> unbrokenRuns(const std::vector<WallOpening>& openings, float lo, float hi, float z0,
+                                                  float z1) {
+    std::vector<std::pair<float, float>> blocked;
+    for (const WallOpening& o : openings)
+        if (o.z0 - kFrameWidth < z1 && o.z1 + kFrameWidth > z0)
+            blocked.push_back({o.t0 - kCasingWidth, o.t1 + kCasingWidth});
+    std::sort(blocked.begin(), blocked.end());
+    std::vector<std::pair<float, float>> runs;
+    float start = lo;
+    for (const auto& [b0, b1] : blocked) {
+        if (b0 > start) runs.push_back({start, std::min(b0, hi)});
+        start = std::max(start, b1);
+    }
+    if (start < hi) runs.push_back({start, hi});
+    runs.erase(std::remove_if(runs.begin(), runs.end(), [](const auto& r) { return r.second - r.first < 4; }),
+               runs.end());
+    return runs;
+}
+
+// A moulding of stacked steps round the room's four walls. The walls along y run into the
+// corners; those along x stop at each step's depth so that the two meet without
+// overlapping faces. Faces against the wall, the floor, the ceiling, a neighbouring step
+// or the other wall's moulding are left out.
+void addMoulding(MeshSpec& mesh, const RoomPlan& r, const std::vector<MouldingStep>& steps) {
+    if (steps.empty()) return;
+    float bandLo = steps.front().z0, bandHi = steps.front().z1;
+    for (const MouldingStep& s : steps) bandLo = std::min(bandLo, s.z0), bandHi = std::max(bandHi, s.z1);
+    for (int side = 0; side < 4; ++side) {
+        const int axis = side <= kWallMaxX ? 0 : 1, other = 1 - axis;
+        const bool low = side == kWallMinX || side == kWallMinY;
+        const float face = component(low ? r.min : r.max, axis), inward = low ? 1.0f : -1.0f;
+        const float lo = component(r.min, other), hi = component(r.max, other);
+        for (const auto& [t0, t1] : unbrokenRuns(r.openings[static_cast<std::size_t>(side)], lo, hi, bandLo, bandHi))
+            for (std::size_t i = 0; i < steps.size(); ++i) {
+                const MouldingStep& s = steps[i];
+                const bool atLo = t0 <= lo, atHi = t1 >= hi;
+                const float a = atLo && axis == 1 ? t0 + s.depth : t0, b = atHi && axis == 1 ? t1 - s.depth : t1;
+                unsigned skip = wallFaceBit(axis, inward);
+                if (atLo) skip |= endBit(axis, false);
+                if (atHi) skip |= endBit(axis, true);
+                if (s.z0 <= r.min.z) skip |= 16u;
+                if (s.z1 >= r.max.z) skip |= 32u;
+                for (std::size_t j = 0; j < steps.size(); ++j) {
+                    if (j == i || steps[j].depth < s.depth) continue;
+                    if (steps[j].z0 == s.z1) skip |= 32u;
+                    if (steps[j].z1 == s.z0) skip |= 16u;
+                }
+                addWallBox(mesh, axis, face, face + inward * s.depth, a, b, s.z0, s.z1, s.material, skip);
+            }
+    }
+}
+
+// The floor: one piece, or with an inlay a square picture in the middle and eight pieces
+// round it.
+void addFloor(MeshSpec& mesh, const RoomPlan& r) {
+    const float z = r.min.z;
+    auto piece = [&](float x0, float y0, float x1, float y1, int material) {
+        addFacing(mesh, {{x0, y0, z}, {x1, y0, z}, {x1, y1, z}, {x0, y1, z}}, {0, 0, 1}, material);
+    };
+    if (r.inlay.size <= 0) {
+        piece(r.min.x, r.min.y, r.max.x, r.max.y, r.floorMaterial);
+        return;
+    }
+    const float cx = (r.min.x + r.max.x) / 2, cy = (r.min.y + r.max.y) / 2, h = r.inlay.size / 2;
+    const float xs[4] = {r.min.x, cx - h, cx + h, r.max.x}, ys[4] = {r.min.y, cy - h, cy + h, r.max.y};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) {
+            if (i == 1 && j == 1) continue;
+            piece(xs[i], ys[j], xs[i + 1], ys[j + 1], r.floorMaterial);
+        }
+    piece(xs[1], ys[1], xs[2], ys[2], r.inlay.material);
+    Polygon& inlay = mesh.polygons.back();
+    inlay.explicitUv = true;
+    inlay.uvs.clear();
+    for (const Float3& c : inlay.corners) inlay.uvs.push_back({(c.x - xs[1]) / r.inlay.size, (ys[2] - c.y) / r.inlay.size, 0});
+}
+
+bool isMasonry(const InteriorMaterials& m, int material) {
+    return material == m.stone || material == m.brick || material == m.marble;
+}
+
+// Skirting, dado rail (capping the wainscot where there is one) and cornice.
+void addRoomMouldings(MeshSpec& mesh, const RoomPlan& r, const InteriorMaterials& m) {
+    const bool masonry = isMasonry(m, r.wallMaterial);
+    const float floor = r.min.z, top = r.max.z;
+    const int skirting = isMasonry(m, r.lowerMaterial) ? m.stone : m.darkWood;
+    addMoulding(mesh, r, {{floor, floor + 30, 3.0f, skirting}, {floor + 30, floor + 36, 4.5f, skirting}});
+    if (r.wainscot > 0) {
+        const float h = floor + r.wainscot;
+        const int rail = r.lowerMaterial == m.wood || r.lowerMaterial == m.darkWood ? r.lowerMaterial : m.stone;
+        addMoulding(mesh, r, {{h - 8, h - 2, 2.5f, rail}, {h - 2, h + 6, 5.0f, rail}});
+    }
+    const int cornice = r.wallMaterial == m.nightPlaster ? m.nightPlaster : masonry ? m.stone : m.plaster;
+    addMoulding(mesh, r, {{top - 48, top - 36, 3.5f, cornice}, {top - 36, top - 22, 8.0f, cornice},
+                          {top - 22, top - 10, 13.0f, cornice}, {top - 10, top, 18.0f, cornice}});
+}
+
+// Beams under a flat ceiling: across the short side, or a grid of deep main beams along
+// y crossed by shallower ones along x (the shallower ones run through the deeper, so no
+// two faces lie in one plane; no beam's underside is at the height of a cornice step's).
+// Ends against the walls and tops against the ceiling are left out.
+void addCeilingBeams(MeshSpec& mesh, const RoomPlan& r, int material) {
+    const float top = r.max.z;
+    const Float3 size = r.max - r.min;
+    auto positions = [](float lo, float hi, float spacing) {
+        const int count = std::max(2, static_cast<int>(std::round((hi - lo) / spacing)));
+        std::vector<float> out;
+        for (int i = 1; i < count; ++i) out.push_back(lo + (hi - lo) * i / count);
+        return out;
+    };
+    auto beam = [&](int axis, float at, float width, float depth) {
+        // a beam running along `axis` at `at` on the other axis
+        const int other = 1 - axis;
+        Float3 lo = r.min, hi = r.max;
+        setComponent(lo, other, at - width / 2);
+        setComponent(hi, other, at + width / 2);
+        lo.z = top - depth;
+        hi.z = top;
+        addBox(mesh, lo, hi, material, (axis == 0 ? 3u : 12u) | 32u);
+    };
+    if (r.ceiling == CeilingStyle::Beamed) {
+        const int shortAxis = size.x < size.y ? 0 : 1, longAxis = 1 - shortAxis;
+        for (float at : positions(component(r.min, longAxis), component(r.max, longAxis), 230))
+            beam(shortAxis, at, 22, 26);
+    } else if (r.ceiling == CeilingStyle::Coffered) {
+        for (float x : positions(r.min.x, r.max.x, 290)) beam(1, x, 28, 33);
+        for (float y : positions(r.min.y, r.max.y, 290)) beam(0, y, 22, 26);
+    }
+}
 
 // The axis-aligned box of a prop's bounds turned by `yaw` about z and moved to `at`.
 Obstacle turnedBounds(const props::PropInfo& info, Float3 at, float yaw) {
@@ -47,6 +214,10 @@ float yawFacing(Float3 direction) { return std::atan2(-direction.x, direction.y)
 InteriorBuilder::InteriorBuilder(std::uint32_t seed) {
     for (props::PropInfo& info : props::propCatalogue(seed)) catalogue[info.name] = info;
     materials = addInteriorMaterials(world);
+    materials.shaft = addMaterial(world, {"add_lightshaft.tga", false, {}, {}, 1, 1});
+    materials.water = addMaterial(world, {"tex_water.tga", false, std::string("tex_reflection.tga"), {}, 220, 1});
+    materials.chart = addMaterial(world, {"tex_starchart.tga", false, {}, {}, 1, 1});
+    materials.compass = addMaterial(world, {"tex_compass.tga", false, std::string("tex_reflection.tga"), {}, 1, 1});
 }
 
 void InteriorBuilder::addRoom(RoomPlan plan) {
@@ -170,17 +341,29 @@ void InteriorBuilder::addWindow(const std::string& roomName, WallSide side, floa
     MeshSpec& pane = addDetail(roomName, "window");
     addFacing(pane, {point(back, t0, z0), point(back, t1, z0), point(back, t1, z1), point(back, t0, z1)}, inward,
               materials.glass);
-    // a mullion cross in front of the pane
-    const float tm = (t0 + t1) * 0.5f, zm = z0 + (z1 - z0) * 0.62f;
-    const float w0 = back - outward * 0.5f, w1 = back - outward * 5.5f;
-    auto bar = [&](float ta, float tb, float za, float zb) {
-        addBox(pane, Float3{std::min(point(w0, ta, za).x, point(w1, tb, zb).x), std::min(point(w0, ta, za).y, point(w1, tb, zb).y), za},
-               Float3{std::max(point(w0, ta, za).x, point(w1, tb, zb).x), std::max(point(w0, ta, za).y, point(w1, tb, zb).y), zb},
-               materials.darkWood);
-    };
-    bar(tm - 3, tm + 3, z0, z1);
-    bar(t0, t1, zm - 3, zm + 3);
     pane.castsShadow = false;
+    // the face of a box built out from the wall or the glass towards the room
+    const unsigned againstGlass = wallFaceBit(axis, -outward), againstWall = againstGlass;
+    const float roomFace = face, frameFront = face - outward * kFrameDepth;
+    // The architrave round the opening on the room face and a stone sill below it that
+    // stands out into the room.
+    const int frameMaterial = isMasonry(materials, r.wallMaterial) ? materials.stone : materials.darkWood;
+    addWallBox(pane, axis, roomFace, frameFront, t0 - kFrameWidth, t0, z0, z1 + kFrameWidth, frameMaterial,
+               againstWall | 16u);
+    addWallBox(pane, axis, roomFace, frameFront, t1, t1 + kFrameWidth, z0, z1 + kFrameWidth, frameMaterial,
+               againstWall | 16u);
+    addWallBox(pane, axis, roomFace, frameFront, t0, t1, z1, z1 + kFrameWidth, frameMaterial,
+               againstWall | endBit(axis, false) | endBit(axis, true));
+    addWallBox(pane, axis, roomFace, face - outward * 11, t0 - kFrameWidth - 3, t1 + kFrameWidth + 3, z0 - 9, z0,
+               materials.stone, againstWall);
+    // Mullion and transom standing off the glass (the leading is in the glass itself), the
+    // transom a little shallower than the mullion so that no two faces share a plane
+    // where they cross.
+    const float tm = (t0 + t1) * 0.5f, zm = z0 + (z1 - z0) * 0.62f;
+    const float glassSide = back - outward * 0.5f;
+    const unsigned upright = againstGlass | 16u | 32u, level = againstGlass | endBit(axis, false) | endBit(axis, true);
+    addWallBox(pane, axis, glassSide, glassSide - outward * 9, tm - 3.5f, tm + 3.5f, z0, z1, materials.darkWood, upright);
+    addWallBox(pane, axis, glassSide, glassSide - outward * 8, t0, t1, zm - 3.5f, zm + 3.5f, materials.darkWood, level);
 
     // Daylight for the bake: the whole opening shines in from just inside the glass, so
     // the reveal catches it at a graze and the wall round the window stays unlit by it.
@@ -195,20 +378,23 @@ void InteriorBuilder::addWindow(const std::string& roomName, WallSide side, floa
     world.bakeLights.push_back(daylight);
 
     if (!withCone) return;
+    // The shaft of light: a fan of soft-edged sheets through its axis, so that seen from
+    // any side several of them face the viewer and the one seen edge-on lies along the
+    // bright core the others share instead of showing as a line of its own.
     MeshSpec& beam = addDetail(roomName, "lightcone", false);
     beam.castsShadow = false;
-    // the beam falls steeply into the room and fades before the floor
     const float reach = (z1 - z0) * 0.9f + 80;
     const Float3 drop = inward * reach + Float3{0, 0, -(z1 - z0) * 0.85f - 40};
-    const Float3 a0 = point(face, t0 + 4, z1 - 4), a1 = point(face, t1 - 4, z1 - 4);
-    const Float3 b0 = point(face, t0 + 4, z0 + 4), b1 = point(face, t1 - 4, z0 + 4);
-    const float spread = 0.12f * (t1 - t0);
-    const Float3 c0 = a0 + drop - otherUnit * spread, c1 = a1 + drop + otherUnit * spread;
-    const Float3 d0 = b0 + drop - otherUnit * spread, d1 = b1 + drop + otherUnit * spread;
-    auto sheet = [&](Float3 p0, Float3 p1, Float3 p2, Float3 p3) {
+    const Float3 start = point(face, tm, (z0 + z1) * 0.5f);
+    const Float3 across = otherUnit * ((t1 - t0) * 0.5f - 4), up = Float3{0, 0, (z1 - z0) * 0.5f - 4};
+    constexpr int kSheets = 4;
+    for (int k = 0; k < kSheets; ++k) {
+        const float angle = kPi * k / kSheets;
+        const Float3 d = across * std::cos(angle) + up * std::sin(angle);
+        const Float3 far = d * 1.24f;
         Polygon poly;
-        poly.corners = {p0, p1, p2, p3};
-        poly.material = materials.cone;
+        poly.corners = {start - d, start + d, start + drop + far, start + drop - far};
+        poly.material = materials.shaft;
         poly.explicitUv = true;
         poly.uvs = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
         beam.polygons.push_back(poly);
@@ -216,9 +402,7 @@ void InteriorBuilder::addWindow(const std::string& roomName, WallSide side, floa
         std::swap(backSide.corners[1], backSide.corners[3]);
         std::swap(backSide.uvs[1], backSide.uvs[3]);
         beam.polygons.push_back(backSide);
-    };
-    sheet(a0, a1, c1, c0);
-    sheet(b0, b1, d1, d0);
+    }
 }
 
 void InteriorBuilder::buildShells() {
@@ -233,13 +417,21 @@ void InteriorBuilder::buildShells() {
                 r.lowerMaterial, split);
         addWall(mesh, 1, r.max.y, -1, r.min.x, r.max.x, r.min.z, r.max.z, r.openings[kWallMaxY], r.wallMaterial,
                 r.lowerMaterial, split);
-        addFacing(mesh, {{r.min.x, r.min.y, r.min.z}, {r.max.x, r.min.y, r.min.z}, {r.max.x, r.max.y, r.min.z},
-                         {r.min.x, r.max.y, r.min.z}},
-                  {0, 0, 1}, r.floorMaterial);
+        addFloor(mesh, r);
         if (r.flatCeiling)
             addFacing(mesh, {{r.min.x, r.min.y, r.max.z}, {r.max.x, r.min.y, r.max.z}, {r.max.x, r.max.y, r.max.z},
                              {r.min.x, r.max.y, r.max.z}},
                       {0, 0, -1}, r.ceilingMaterial);
+    }
+    // The mouldings and beams go into detail meshes of their own (addDetail may move the
+    // meshes, so the plans are visited by index).
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const std::string name = rooms[i].name;
+        addRoomMouldings(addDetail(name, "mouldings"), rooms[i], materials);
+        if (rooms[i].flatCeiling && rooms[i].ceiling != CeilingStyle::Plain) {
+            const int beamMaterial = rooms[i].ceilingMaterial == materials.wood ? materials.darkWood : materials.wood;
+            addCeilingBeams(addDetail(name, "ceiling"), rooms[i], beamMaterial);
+        }
     }
 }
 

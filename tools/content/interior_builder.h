@@ -32,6 +32,9 @@ struct InteriorMaterials {
         cone, leaves, lampGlass, nightPlaster;
     int oak, walnut, mahogany, pine, planks, moulding, velvet, upholstery, soil;
     int rugHall, rugStudy, rugLibrary;
+    // the window shafts' soft sheets, the basin's water, the star chamber's charts and
+    // its compass rose
+    int shaft = 0, water = 0, chart = 0, compass = 0;
 };
 
 // Adds the shared materials to the world (interior_materials.cpp).
@@ -45,12 +48,23 @@ int wainscotPanels(WorldSpec& world, float height);
 // the whole picture of the rug's material spans it, its length along the longer side.
 void addRug(MeshSpec& mesh, Float3 min, Float3 max, int material);
 
+// What hangs below a flat ceiling: nothing, beams across the room's short side, or a grid
+// of beams that leaves coffers between them.
+enum class CeilingStyle { Plain, Beamed, Coffered };
+
 struct RoomPlan {
     std::string name;
     Float3 min, max;
     int floorMaterial, wallMaterial, lowerMaterial, ceilingMaterial;
     float wainscot = 0;
     bool flatCeiling = true;
+    CeilingStyle ceiling = CeilingStyle::Plain;
+    // A square picture let into the middle of the floor (size 0: none), the whole picture
+    // once across it.
+    struct Inlay {
+        float size = 0;
+        int material = -1;
+    } inlay;
     std::array<std::vector<WallOpening>, 4> openings;
     int mesh = -1;
     std::vector<int> children;
@@ -94,7 +108,9 @@ struct InteriorBuilder {
     void addWindow(const std::string& roomName, WallSide side, float t0, float t1, float z0, float z1,
                    bool withCone = true);
 
-    // Closes every room: walls with their openings, floor and ceiling.
+    // Closes every room: walls with their openings, floor and ceiling, the skirting, the
+    // dado rail on the wainscot and the cornice (each broken at doorways and windows),
+    // and the ceiling's beams or coffers.
     void buildShells();
 
     // A point light; with `hanging` a glowing lamp on a rod from the ceiling marks it,

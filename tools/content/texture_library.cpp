@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/content/architecture_textures.h"
 #include "tools/content/content_math.h"
 #include "tools/content/textures/textures.h"
 
@@ -227,6 +228,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_nightplaster.tga", tx::plaster(salt(21), 512, {0.26f, 0.32f, 0.54f}), true});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
+    addArchitectureTextures(out, seed);
     return out;
 }
 

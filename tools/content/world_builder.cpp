@@ -20,7 +20,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(roomPlan("study", {-2860, -500, 0}, {-1860, 500, 450}, m.parquet, m.plaster, wainscotPanels(b.world, 150), m.wood, 150));
     b.addRoom(roomPlan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, m.tiles, m.brick, m.stone, m.glass, 100));
     b.addRoom(roomPlan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, m.stone, m.stone, m.stone, m.plaster, 0));
-    b.addRoom(roomPlan("starchamber", {-600, 1960, 0}, {600, 3160, 600}, m.marble, m.nightPlaster, m.stone, m.nightPlaster, 90));
+    b.addRoom(roomPlan("starchamber", {-600, 1960, 0}, {600, 3160, 440}, m.marble, m.nightPlaster, m.stone, m.nightPlaster, 90));
 
     // Door order sets each room's portal order. Seen from outside a room, the saver
     // tests that room's portals one after another in a frustum narrowed by the last
@@ -64,8 +64,15 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
 
     addExtraWings(b, wings);
 
-    // The star chamber: walls to 600, a ring of ceiling round a domed sky.
+    // The star chamber: walls to 440, a ring of ceiling round a domed sky, a compass rose
+    // in the floor.
     b.planOf("starchamber").flatCeiling = false;
+    b.planOf("starchamber").inlay = {800, m.compass};
+    b.planOf("library").ceiling = CeilingStyle::Coffered;
+    b.planOf("hall").ceiling = CeilingStyle::Coffered;
+    b.planOf("study").ceiling = CeilingStyle::Beamed;
+    b.planOf("porch").ceiling = CeilingStyle::Beamed;
+    for (const char* corridor : {"corridor_e", "corridor_w", "corridor_n"}) b.planOf(corridor).ceiling = CeilingStyle::Beamed;
     b.buildShells();
     furnishStarChamber(b);
     furnishHall(b);

@@ -1,8 +1,11 @@
-// The living plant of the greenhouse: a potted plant skinned to a skeleton of stems and
-// leaves, and a looping sway whose first frame is the bind pose.
+// The living plants of the greenhouse, each skinned to a skeleton of stems, fronds or
+// blades with a looping sway whose first frame is the bind pose: the potted plant, a
+// palm, a fern and a clump of reeds.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "tools/content/props/animated_model_writer.h"
 
@@ -17,5 +20,13 @@ struct LivingPlant {
 
 // The plant for the seed: at most 40 bones, each vertex on at most three of them.
 LivingPlant makeLivingPlant(std::uint32_t seed);
+
+struct NamedPlant {
+    std::string name;  // "Models/" + name + ".BSA" and + "_anim.BSA"
+    LivingPlant plant;
+};
+
+// Every kind, the potted plant ("livingplant") first, each within the same limits.
+std::vector<NamedPlant> makeGreenhousePlants(std::uint32_t seed);
 
 }  // namespace veldmoor::content::props

@@ -11,6 +11,7 @@
 #include "tools/content/props/prop_mesh.h"
 #include "tools/content/props/prop_particles.h"
 #include "tools/content/props/prop_textures.h"
+#include "tools/content/props/star_instruments.h"
 
 namespace veldmoor::content::props {
 
@@ -20,10 +21,12 @@ std::vector<PropModel> allStaticModels() {
     std::vector<PropModel> models = makeFurniture();
     models.push_back(makeOrrery());
     models.push_back(makeClock());
+    models.push_back(makeTelescope());
+    models.push_back(makeArmillarySphere());
+    models.push_back(makeChartTable());
     return models;
 }
 
-constexpr const char* kPlantName = "livingplant";
 
 // Collision boxes are invisible, and a glowing part (flame, lamp glass, embers) holds
 // the light rather than blocking it.
@@ -38,17 +41,22 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
     for (const PropModel& model : allStaticModels()) {
         files.push_back({"Models/" + model.name + ".BSM", encodeStaticModel(model.model)});
     }
-    const LivingPlant plant = makeLivingPlant(seed);
-    files.push_back({std::string("Models/") + kPlantName + ".BSA", encodeAnimatedMesh(plant.mesh)});
-    files.push_back({std::string("Models/") + kPlantName + "_anim.BSA",
-                     encodeAnimation(static_cast<std::int32_t>(plant.mesh.bones.size()), kPlantFrameCount, plant.tracks)});
+    for (const NamedPlant& named : makeGreenhousePlants(seed)) {
+        const LivingPlant& plant = named.plant;
+        files.push_back({"Models/" + named.name + ".BSA", encodeAnimatedMesh(plant.mesh)});
+        files.push_back({"Models/" + named.name + "_anim.BSA",
+                         encodeAnimation(static_cast<std::int32_t>(plant.mesh.bones.size()), kPlantFrameCount,
+                                         plant.tracks)});
+    }
     for (const PropParticleSystem& system : makePropParticleSystems()) {
         files.push_back({"Particles/" + system.name + ".bin", encodeParticleSystem(system.layers)});
     }
     for (const PropSprite& sprite : makePropSprites()) {
         files.push_back({"Sprites/" + sprite.fileName, encodeTarga(sprite.picture)});
     }
-    for (const PropTexture& texture : makePropTextures(seed)) {
+    std::vector<PropTexture> textures = makePropTextures(seed);
+    for (PropTexture& texture : makeStarInstrumentTextures(seed)) textures.push_back(std::move(texture));
+    for (const PropTexture& texture : textures) {
         files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     }
     return files;
@@ -67,16 +75,18 @@ std::vector<PropInfo> propCatalogue(std::uint32_t seed) {
             if (m.name == "emit smcandleflame" || m.name == "emit whiteglow") info.flames.push_back(m.position);
         out.push_back(info);
     }
-    const LivingPlant plant = makeLivingPlant(seed);
-    PropInfo info{kPlantName, PropMount::Floor, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}, true, {}, {}};
-    for (const Float3& p : plant.mesh.positions) {
-        info.min = {std::min(info.min.x, p.x), std::min(info.min.y, p.y), std::min(info.min.z, p.z)};
-        info.max = {std::max(info.max.x, p.x), std::max(info.max.y, p.y), std::max(info.max.z, p.z)};
+    for (const NamedPlant& named : makeGreenhousePlants(seed)) {
+        PropInfo info{named.name, PropMount::Floor, {1e9f, 1e9f, 1e9f}, {-1e9f, -1e9f, -1e9f}, true, {}, {}};
+        for (const Float3& p : named.plant.mesh.positions) {
+            info.min = {std::min(info.min.x, p.x), std::min(info.min.y, p.y), std::min(info.min.z, p.z)};
+            info.max = {std::max(info.max.x, p.x), std::max(info.max.y, p.y), std::max(info.max.z, p.z)};
+        }
+        // the leaves in their rest pose dapple the floor
+        const auto& mesh = named.plant.mesh;
+        for (const auto& f : mesh.faces)
+            info.occluders.push_back({mesh.positions[f[0]], mesh.positions[f[1]], mesh.positions[f[2]]});
+        out.push_back(info);
     }
-    // the leaves in their rest pose dapple the floor
-    for (const auto& f : plant.mesh.faces)
-        info.occluders.push_back({plant.mesh.positions[f[0]], plant.mesh.positions[f[1]], plant.mesh.positions[f[2]]});
-    out.push_back(info);
     return out;
 }
 

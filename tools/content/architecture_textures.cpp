@@ -1,0 +1,134 @@
+// Water; a shaft sheet that fades to black on every
+// edge; a compass rose inlaid in marble.
+#include "tools/content/architecture_textures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tools/content/content_math.h"
+
+namespace veldmoor::content {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+// Value noise on a lattice that wraps every `period` cells, so the pictures tile.
+class WrapNoise {
+public:
+    explicit WrapNoise(std::uint32_t seed) {
+        Random random(seed);
+        for (float& v : values_) v = random.unit();
+    }
+    float at(float x, float y, int period) const {
+        const float fx = std::floor(x), fy = std::floor(y);
+        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
+        const float tx = smooth(x - fx), ty = smooth(y - fy);
+        auto v = [&](int a, int b) {
+            a = ((a % period) + period) % period;
+            b = ((b % period) + period) % period;
+            return values_[static_cast<std::size_t>((a * 131 + b * 29 + (a ^ b) * 7) & 4095)];
+        };
+        const float top = v(ix, iy) + (v(ix + 1, iy) - v(ix, iy)) * tx;
+        const float bottom = v(ix, iy + 1) + (v(ix + 1, iy + 1) - v(ix, iy + 1)) * tx;
+        return top + (bottom - top) * ty;
+    }
+    // Octaves of the noise over a picture `size` texels wide, starting `cells` to the side.
+    float fractal(float u, float v, int cells, int octaves) const {
+        float sum = 0, weight = 0, amplitude = 1;
+        for (int o = 0; o < octaves; ++o) {
+            const int period = cells << o;
+            sum += amplitude * at(u * period, v * period, period);
+            weight += amplitude;
+            amplitude *= 0.5f;
+        }
+        return sum / weight;
+    }
+
+private:
+    static float smooth(float t) { return t * t * (3 - 2 * t); }
+    float values_[4096];
+};
+
+// Bright along the middle of u and at the near end of v, black on all four edges.
+Picture lightShaft() {
+    Picture p(64, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float u = (x + 0.5f) / 64, v = (y + 0.5f) / 128;
+            const float side = std::pow(std::sin(u * kPi), 2.0f);
+            const float fall = std::pow(1 - v, 1.4f) * std::min(1.0f, v * 10);
+            const float k = 0.16f * side * fall;
+            p.set(x, y, k, k * 0.95f, k * 0.8f);
+        }
+    return p;
+}
+
+// A sixteen-pointed compass rose of dark and pale marble with a brass ring, on white
+// marble veined like the floor round it.
+Picture compassRose(std::uint32_t seed) {
+    const int size = 512;
+    WrapNoise n(seed * 31 + 9);
+    Picture p(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy) * 2;
+            const float a = std::atan2(dy, dx);
+            const float vein = std::pow(std::abs(std::sin((u * 3 + v * 2 + 2.5f * n.fractal(u, v, 4, 5)) * kPi)), 0.25f);
+            Float3 c = Float3{0.88f, 0.87f, 0.84f} * (0.8f + 0.2f * vein);
+            float best = 0;
+            int kind = -1;
+            // points: 4 long, 4 middle, 8 short; each a kite split into a light and a dark half
+            for (int k = 0; k < 16; ++k) {
+                const float length = k % 4 == 0 ? 0.92f : k % 2 == 0 ? 0.66f : 0.46f;
+                const float width = k % 4 == 0 ? 0.13f : 0.09f;
+                const float centre = kPi * 2 * k / 16;
+                float d = a - centre;
+                while (d > kPi) d -= 2 * kPi;
+                while (d < -kPi) d += 2 * kPi;
+                const float half = width * (1 - r / length) / std::max(r, 0.02f);
+                if (r < length && std::abs(d) < half && length > best) {
+                    best = length;
+                    kind = (d > 0) ? 0 : 1;
+                }
+            }
+            if (kind == 0) c = Float3{0.22f, 0.2f, 0.24f} * (0.9f + 0.15f * vein);
+            if (kind == 1) c = Float3{0.62f, 0.55f, 0.45f} * (0.9f + 0.15f * vein);
+            if (std::abs(r - 0.6f) < 0.012f || std::abs(r - 0.66f) < 0.006f || std::abs(r - 0.98f) < 0.012f)
+                c = {0.78f, 0.6f, 0.3f};
+            if (r > 0.66f && r < 0.98f) {
+                const float tick = std::abs(std::sin(a * 36));
+                if (tick < 0.08f && r > 0.88f) c = {0.7f, 0.55f, 0.28f};
+            }
+            p.set(x, y, c.x, c.y, c.z);
+        }
+    return p;
+}
+
+// Deep green water with slow ripples and a lighter sheen where they crest.
+Picture water(std::uint32_t seed) {
+    const int size = 256;
+    WrapNoise n(seed * 37 + 2);
+    Picture p(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float ripple = std::sin((u * 5 + 1.3f * n.fractal(u, v, 4, 3)) * 2 * kPi) *
+                                 std::sin((v * 4 + 1.1f * n.fractal(v, u, 4, 3)) * 2 * kPi);
+            const float sheen = std::pow(std::max(0.0f, ripple), 6.0f);
+            const float depth = 0.7f + 0.3f * n.fractal(u, v, 3, 3);
+            p.set(x, y, 0.06f * depth + 0.3f * sheen, 0.16f * depth + 0.32f * sheen, 0.15f * depth + 0.3f * sheen);
+        }
+    return p;
+}
+
+}  // namespace
+
+void addArchitectureTextures(std::vector<NamedPicture>& out, std::uint32_t seed) {
+    out.push_back({"add_lightshaft.tga", lightShaft()});
+    out.push_back({"tex_compass.tga", compassRose(seed)});
+    out.push_back({"tex_water.tga", water(seed)});
+}
+
+}  // namespace veldmoor::content
