@@ -11,6 +11,7 @@
 #include "tools/content/props/prop_mesh.h"
 #include "tools/content/props/prop_particles.h"
 #include "tools/content/props/prop_textures.h"
+#include "tools/content/props/room_pictures.h"
 
 namespace veldmoor::content::props {
 
@@ -43,6 +44,9 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
         files.push_back({"Sprites/" + sprite.fileName, encodeTarga(sprite.picture)});
     }
     for (const PropTexture& texture : makePropTextures(seed)) {
+        files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
+    }
+    for (const PropTexture& texture : makeRoomPictures(seed)) {
         files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     }
     return files;
