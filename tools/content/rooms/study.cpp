@@ -12,7 +12,11 @@ namespace veldmoor::content {
 
 void furnishStudy(InteriorBuilder& b) {
     const Float3 hearth{-2360, -500, 0};
-    b.addProp("study", "fireplace", hearth, 0);
+    // the fireplace shades the floor through its jambs and mantel and the wall behind its
+    // breast, not the picture hung on the breast
+    b.addProp("study", "fireplace", hearth, 0, false);
+    b.world.shadowBoxes.push_back({hearth + Float3{-130, 0, 0}, hearth + Float3{130, 70, 150}});
+    b.world.shadowBoxes.push_back({hearth + Float3{-100, 0, 150}, hearth + Float3{100, 48, 450}});
     b.world.subjects.push_back({"fireplace", "study", {-2360, -460, 120}, 120});
     hangPicture(b, "study", kWallMinY, -2360, 290, 150, 110, props::kLandscapeDusk, FrameStyle::Gilt, 50);
     layRug(b, "study", -2580, -395, -2140, -105, b.materials.carpet, pictureMaterial(b, "tex_velvet.tga", 60), 24);

@@ -17,10 +17,10 @@ struct WallFrame {
 
 WallFrame wallFrame(const RoomPlan& r, WallSide side) {
     switch (side) {
-        case kWallMinX: return {{r.min.x, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, -1, 0}};
-        case kWallMaxX: return {{r.max.x, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, 1, 0}};
-        case kWallMinY: return {{0, r.min.y, 0}, {1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
-        case kWallMaxY: return {{0, r.max.y, 0}, {1, 0, 0}, {0, -1, 0}, {-1, 0, 0}};
+        case kWallMinX: return {{r.min.x, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 1, 0}};
+        case kWallMaxX: return {{r.max.x, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+        case kWallMinY: return {{0, r.min.y, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}};
+        case kWallMaxY: return {{0, r.max.y, 0}, {1, 0, 0}, {0, -1, 0}, {1, 0, 0}};
     }
     return {};
 }
