@@ -328,7 +328,7 @@ PropModel blackboard() {
     addBox(hull, {120, 0, 80}, {126, 5, 200});
     addBox(hull, {-120, 0, 78}, {120, 10, 81});  // the chalk ledge
     ModelMeshRecord board = makeMesh("Board", "Hull", kWrittenBoard);
-    addQuad(board, {-120, 3, 80}, {120, 3, 80}, {120, 3, 200}, {-120, 3, 200}, {0, 1, 1, 0});
+    addQuad(board, {-120, 3, 80}, {120, 3, 80}, {120, 3, 200}, {-120, 3, 200}, {1, 1, 0, 0});  // read from the front
     ModelMeshRecord chalk = makeMesh("Chalk", "Hull", "tex_wax.tga");
     addBox(chalk, {40, 4, 81}, {48, 6, 82.5f}, 10);
     addBox(chalk, {-30, 5, 81}, {-26, 7, 82.5f}, 10);

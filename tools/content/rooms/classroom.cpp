@@ -33,6 +33,9 @@ void furnishClassroom(InteriorBuilder& b) {
     // the south wall: the map of the country beside the door, the founder beyond it
     hangPicture(b, "classroom", kWallMinY, 1060, 270, 190, 190, props::kCountryMap, FrameStyle::Rollers);
     hangPicture(b, "classroom", kWallMinY, 1630, 280, 110, 140, props::kPortraitScholar, FrameStyle::DarkWood);
+    // the east wall either side of the board: notices for the pupils, the old master
+    hangPicture(b, "classroom", kWallMaxX, 1160, 215, 150, 120, props::kNoticeBoard, FrameStyle::DarkWood);
+    hangPicture(b, "classroom", kWallMaxX, 400, 285, 100, 130, props::kPortraitGentleman, FrameStyle::DarkWood);
     b.addLight("classroom", {1200, 700, 440}, kWarmLight, 0.6f, 600, 25);
     b.addLight("classroom", {1550, 900, 440}, kWarmLight, 0.6f, 600, 25);
 }
