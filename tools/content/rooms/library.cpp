@@ -2,9 +2,11 @@
 // north and south cases with a ladder up the west ones, reading tables with green lamps,
 // a rug, the globe by the windows, and the books that levitate over the tables.
 #include "tools/content/rooms/rooms.h"
-#include "tools/content/rooms/wall_dressing.h"
 
 #include <cmath>
+
+#include "tools/content/props/room_pictures.h"
+#include "tools/content/rooms/wall_dressing.h"
 
 namespace veldmoor::content {
 
@@ -51,6 +53,10 @@ void furnishLibrary(InteriorBuilder& b) {
         b.addProp("library", "tablelamp", lamp, 0, false);
         addLampGlow(b, lamp + Float3{0, 0, 26}, 0.55f, 260);
     }
+    // portraits between the east windows, a landscape over the door
+    hangPicture(b, "library", kWallMaxX, -250, 330, 110, 150, props::kPortraitLady);
+    hangPicture(b, "library", kWallMaxX, 250, 330, 110, 150, props::kPortraitScholar);
+    hangPicture(b, "library", kWallMinX, 0, 500, 220, 150, props::kLandscapeLake);
     b.addProp("library", "globe", {2950, 600, 0}, kPi / 2);
     b.world.subjects.push_back({"globe", "library", {2950, 600, 100}, 50});
     layRug(b, "library", 2080, -200, 2900, 200, pictureMaterial(b, "tex_carpet.tga", 140),

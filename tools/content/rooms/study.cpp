@@ -1,6 +1,6 @@
 // The study: the fireplace on the south wall with a painting over the mantel and a rug
 // before the hearth, two armchairs turned to the fire, the writing desk by the window
-// with its lamp, bookcases on the north and east walls, paintings between them.
+// with its lamp, bookcases on the north, east and west walls, paintings between them.
 #include "tools/content/rooms/rooms.h"
 
 #include <cmath>
@@ -34,7 +34,7 @@ void furnishStudy(InteriorBuilder& b) {
     hangPicture(b, "study", kWallMaxY, -2140, 250, 200, 150, props::kLandscapeLake);
     b.addProp("study", "studycase", {-1860, 330, 0}, kPi / 2);
     hangPicture(b, "study", kWallMaxX, -310, 240, 120, 120, props::kStillLife);
-    hangPicture(b, "study", kWallMinX, -350, 250, 110, 140, props::kPortraitGentleman);
+    b.addProp("study", "studycase", {-2860, -360, 0}, -kPi / 2);
     b.addProp("study", "candlestand", {-2130, -150, 0}, kPi / 2, false);
     b.addProp("study", "candlestand", {-2700, -380, 0}, 0, false);
     addLampGlow(b, {-2130, -150, 140}, 0.3f, 200);
