@@ -39,6 +39,15 @@ unsigned backMask(WallSide side) {
     return 0;
 }
 
+// The one detail mesh that holds every picture and rug of a room, so that dressing a
+// room adds one object to draw, not one per piece.
+MeshSpec& dressingOf(InteriorBuilder& b, const std::string& roomName) {
+    const std::string prefix = roomName + " dressing ";
+    for (MeshSpec& mesh : b.world.meshes)
+        if (mesh.parentName == roomName && mesh.name.rfind(prefix, 0) == 0) return mesh;
+    return b.addDetail(roomName, "dressing");
+}
+
 }  // namespace
 
 int pictureMaterial(InteriorBuilder& b, const std::string& texture, float repeat) {
@@ -63,7 +72,7 @@ void addWallBox(InteriorBuilder& b, MeshSpec& mesh, const std::string& roomName,
 
 void hangPicture(InteriorBuilder& b, const std::string& roomName, WallSide side, float t, float z, float width,
                  float height, const std::string& texture, FrameStyle style, float standOff) {
-    MeshSpec& mesh = b.addDetail(roomName, "picture");
+    MeshSpec& mesh = dressingOf(b, roomName);
     WallFrame f = wallFrame(b.planOf(roomName), side);
     f.origin = f.origin + f.inward * standOff;
     const float hw = width / 2, hh = height / 2;
@@ -122,7 +131,7 @@ void addLampGlow(InteriorBuilder& b, Float3 at, float strength, float falloff) {
 
 void layRug(InteriorBuilder& b, const std::string& roomName, float x0, float y0, float x1, float y1, int field,
             int border, float borderWidth) {
-    MeshSpec& mesh = b.addDetail(roomName, "rug");
+    MeshSpec& mesh = dressingOf(b, roomName);
     const float z = b.planOf(roomName).min.z, top = z + 1.2f, w = borderWidth;
     addBox(mesh, {x0 + w, y0 + w, z}, {x1 - w, y1 - w, top}, field, 16 | 1 | 2 | 4 | 8);
     addBox(mesh, {x0, y0, z}, {x1, y0 + w, top + 0.2f}, border, 16);
