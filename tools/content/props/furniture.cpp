@@ -2,9 +2,11 @@
 // high, a seat 46). Wood repeats every 100 units; fabric and metal at their own scale.
 #include "tools/content/props/furniture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/content/props/prop_mesh.h"
+#include "tools/content/props/room_pictures.h"
 
 namespace veldmoor::content::props {
 
@@ -245,20 +247,24 @@ void addLogs(ModelMeshRecord& m, Float3 at, float length) {
 }
 
 PropModel fireplace() {
-    // the opening is 120 wide and 100 high, the chimney breast 240 wide and 60 deep
+    // the opening is 120 wide and 100 high, the chimney breast 240 wide and 60 deep and
+    // carried up to the study's ceiling at 450
     ModelMeshRecord hull = makeMesh("Hull", "Scene Root", "tex_stonework.tga");
     addBox(hull, {-120, 0, 0}, {-60, 60, 110}, 80);
     addBox(hull, {60, 0, 0}, {120, 60, 110}, 80);
     addBox(hull, {-120, 0, 110}, {120, 60, 140}, 80);
     addBox(hull, {-130, 0, 140}, {130, 70, 150}, 80);  // the mantel shelf
-    addBox(hull, {-100, 0, 150}, {100, 50, 300}, 80);  // the breast up towards the ceiling
+    addBox(hull, {-100, 0, 150}, {100, 50, 450}, 80);  // the breast up to the ceiling
     addBox(hull, {-130, 0, 0}, {130, 90, 3}, 80);      // the hearth stone
+    // the firebox lining stands 2 units inside the jambs and under the lintel, so that
+    // it never shares a plane with the stone faces round it
     ModelMeshRecord firebox = makeMesh("Firebox", "Hull", "tex_firebox.tga");
     firebox.illuminationTexture = "tex_firebox_i.tga";
-    addQuad(firebox, {-60, 8, 3}, {60, 8, 3}, {60, 8, 110}, {-60, 8, 110});       // back wall
-    addQuad(firebox, {-60, 60, 3}, {-60, 8, 3}, {-60, 8, 110}, {-60, 60, 110});   // sides
-    addQuad(firebox, {60, 8, 3}, {60, 60, 3}, {60, 60, 110}, {60, 8, 110});
-    addQuad(firebox, {-60, 8, 110}, {60, 8, 110}, {60, 60, 110}, {-60, 60, 110}, {0, 1, 1, 1});  // soffit
+    const float side = 58, soffit = 108;
+    addQuad(firebox, {-side, 8, 3}, {side, 8, 3}, {side, 8, soffit}, {-side, 8, soffit});  // back wall
+    addQuad(firebox, {-side, 60, 3}, {-side, 8, 3}, {-side, 8, soffit}, {-side, 60, soffit});  // sides
+    addQuad(firebox, {side, 8, 3}, {side, 60, 3}, {side, 60, soffit}, {side, 8, soffit});
+    addQuad(firebox, {-side, 8, soffit}, {side, 8, soffit}, {side, 60, soffit}, {-side, 60, soffit}, {0, 1, 1, 1});
     ModelMeshRecord logs = makeMesh("Logs", "Hull", "tex_firewood.tga");
     logs.illuminationTexture = "tex_firewood_i.tga";
     addLogs(logs, {0, 34, 3.5f}, 64);
@@ -267,8 +273,28 @@ PropModel fireplace() {
         addBox(irons, {x - 2, 20, 3}, {x + 2, 50, 7}, 20);
         addRod(irons, {x, 50, 3}, {x, 52, 26}, 2, 6);
     }
-    return finish("fireplace", PropMount::Wall, {std::move(hull), std::move(firebox), std::move(logs), std::move(irons)},
-                  {marker({0, 34, 18}, "fire")});
+    // on the mantel: a pair of candlesticks, a clock in a walnut case and a vase
+    ModelMeshRecord mantel = makeMesh("Mantel", "Hull", kBrass);
+    mantel.reflectionTexture = kReflection;
+    std::vector<ModelMarkerRecord> markers{marker({0, 34, 18}, "fire")};
+    for (float x : {-108.0f, 108.0f}) {
+        addLathe(mantel, {x, 58, 150}, {{7, 0}, {7, 1.5f}, {3, 4}, {1.8f, 20}, {4, 22}, {4, 24}, {0, 24}}, 10);
+        markers.push_back(marker({x, 58, 150 + 24 + 17}, "smcandleflame"));
+    }
+    ModelMeshRecord candles = makeMesh("Candles", "Hull", "tex_wax.tga");
+    for (float x : {-108.0f, 108.0f}) addLathe(candles, {x, 58, 174}, {{2.4f, 0}, {2.4f, 14}, {1.6f, 15}, {0, 15}}, 8);
+    ModelMeshRecord clock = makeMesh("Clock", "Hull", kWalnut);
+    addBox(clock, {-16, 46, 150}, {16, 64, 180}, 40);
+    addLathe(clock, {0, 55, 180}, {{14, 0}, {9, 6}, {3, 9}, {0, 10}}, 12);
+    ModelMeshRecord dial = makeMesh("Dial", "Hull", "tex_wax.tga");
+    addQuad(dial, {-10, 64.2f, 154}, {10, 64.2f, 154}, {10, 64.2f, 176}, {-10, 64.2f, 176});
+    ModelMeshRecord vase = makeMesh("Vase", "Hull", "tex_terracotta.tga");
+    addLathe(vase, {62, 56, 150}, {{5, 0}, {9, 7}, {9, 13}, {4, 22}, {3.5f, 26}, {5, 28}, {0, 27}}, 12);
+    addLathe(vase, {-62, 56, 150}, {{5, 0}, {9, 7}, {9, 13}, {4, 22}, {3.5f, 26}, {5, 28}, {0, 27}}, 12);
+    return finish("fireplace", PropMount::Wall,
+                  {std::move(hull), std::move(firebox), std::move(logs), std::move(irons), std::move(mantel),
+                   std::move(candles), std::move(clock), std::move(dial), std::move(vase)},
+                  std::move(markers));
 }
 
 PropModel firewood() {
@@ -302,8 +328,8 @@ PropModel blackboard() {
     addBox(hull, {-126, 0, 80}, {-120, 5, 200});
     addBox(hull, {120, 0, 80}, {126, 5, 200});
     addBox(hull, {-120, 0, 78}, {120, 10, 81});  // the chalk ledge
-    ModelMeshRecord board = makeMesh("Board", "Hull", "tex_chalkboard.tga");
-    addQuad(board, {-120, 3, 80}, {120, 3, 80}, {120, 3, 200}, {-120, 3, 200});
+    ModelMeshRecord board = makeMesh("Board", "Hull", kWrittenBoard);
+    addQuad(board, {-120, 3, 80}, {120, 3, 80}, {120, 3, 200}, {-120, 3, 200}, {1, 1, 0, 0});  // read from the front
     ModelMeshRecord chalk = makeMesh("Chalk", "Hull", "tex_wax.tga");
     addBox(chalk, {40, 4, 81}, {48, 6, 82.5f}, 10);
     addBox(chalk, {-30, 5, 81}, {-26, 7, 82.5f}, 10);
@@ -389,6 +415,235 @@ PropModel chain() {
     return finish("chain", PropMount::Ceiling, {std::move(hull)});
 }
 
+
+// A full-height bookcase against a wall, `height` tall with shelves about 62 apart, a
+// plinth, a cornice and fluted pilasters; the books are spine pictures, each shelf a
+// different stretch of the four rows of spines.
+PropModel bookcase(const std::string& name, float height) {
+    const float w = 100, d = 42, h = height;
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kWalnut);
+    addBox(hull, {-w, 0, 0}, {w, d + 2, 14});                  // plinth
+    addBox(hull, {-w - 3, 0, h - 18}, {w + 3, d + 5, h - 6});  // cornice in two steps
+    addBox(hull, {-w - 6, 0, h - 6}, {w + 6, d + 8, h});
+    addBox(hull, {-w, 0, 14}, {-w + 8, d, h - 18});
+    addBox(hull, {w - 8, 0, 14}, {w, d, h - 18});
+    addBox(hull, {-w + 8, 0, 14}, {w - 8, 3, h - 18});
+    for (float sx : {-w + 4, w - 4}) addBox(hull, {sx - 3, d, 16}, {sx + 3, d + 2, h - 20});  // pilaster faces
+    ModelMeshRecord books = makeMesh("Books", "Hull", kBookSpines);
+    const int shelves = std::max(3, static_cast<int>((h - 32) / 62));
+    const float span = (h - 32) / shelves;
+    for (int s = 0; s < shelves; ++s) {
+        const float z0 = 14 + s * span;
+        if (s > 0) addBox(hull, {-w + 8, 0, z0 - 3}, {w - 8, d, z0});
+        const float top = z0 + span - 3 - 4;
+        const int row = (s * 3 + static_cast<int>(h)) % 4;
+        const float shift = 0.29f * s + 0.11f * (static_cast<int>(h) % 3);
+        // v runs down the picture: row r is v in [r/4, (r+1)/4], its bottom edge at (r+1)/4
+        const float vTop = row * 0.25f + 0.004f, vBottom = (row + 1) * 0.25f - 0.004f;
+        addQuad(books, {-w + 8, d - 5, z0}, {w - 8, d - 5, z0}, {w - 8, d - 5, top}, {-w + 8, d - 5, top},
+                {shift, vBottom, shift + 0.75f, vTop});
+        addQuad(books, {-w + 8, d - 5, top}, {w - 8, d - 5, top}, {w - 8, 4, top}, {-w + 8, 4, top},
+                {shift, vTop + 0.01f, shift + 0.75f, vTop + 0.012f});
+    }
+    return finish(name, PropMount::Wall, {std::move(hull), std::move(books)});
+}
+
+// A banker's lamp for a table: a brass foot and stem under a green glass shade.
+PropModel tableLamp() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kBrass);
+    hull.reflectionTexture = kReflection;
+    addLathe(hull, {0, 0, 0}, {{10, 0}, {10, 1.5f}, {7, 3}, {1.5f, 5}, {1.5f, 34}, {0, 34}}, 12);
+    addRod(hull, {-14, 0, 33}, {14, 0, 33}, 1, 6);
+    ModelMeshRecord shade = makeMesh("Shade", "Hull", kGreenShade);
+    shade.illuminationTexture = kGreenShadeGlow;
+    ModelMeshRecord half;
+    // a half-cylinder of glass lying along x
+    const int sides = 10;
+    for (int i = 0; i < sides; ++i) {
+        const float a0 = kPi * i / sides, a1 = kPi * (i + 1) / sides;
+        const Float3 p0{-17, -11 * std::cos(a0), 30 + 9 * std::sin(a0)}, p1{-17, -11 * std::cos(a1), 30 + 9 * std::sin(a1)};
+        addQuad(shade, p0, p1, p1 + Float3{34, 0, 0}, p0 + Float3{34, 0, 0},
+                {static_cast<float>(i) / sides, 0, static_cast<float>(i + 1) / sides, 1});
+        addQuad(shade, p0 + Float3{34, 0, 0}, p1 + Float3{34, 0, 0}, p1, p0,
+                {static_cast<float>(i) / sides, 0, static_cast<float>(i + 1) / sides, 1});
+    }
+    return finish("tablelamp", PropMount::Floor, {std::move(hull), std::move(shade)});
+}
+
+// A library ladder leaning on the shelves: rails from the floor 120 out from the wall
+// up to hooks at 560.
+PropModel ladder() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kOak);
+    const Float3 foot{0, 120, 0}, head{0, 44, 560};
+    for (float x : {-24.0f, 24.0f}) {
+        addRod(hull, foot + Float3{x, 0, 0}, head + Float3{x, 0, 0}, 2.5f, 6);
+        addRod(hull, head + Float3{x, 0, 0}, head + Float3{x, -8, 6}, 1.5f, 5);
+    }
+    ModelMeshRecord rungs = makeMesh("Rungs", "Hull", kBrass);
+    for (int i = 1; i < 18; ++i) {
+        const Float3 p = lerp(foot, head, i / 18.0f);
+        addRod(rungs, p + Float3{-24, 0, 0}, p + Float3{24, 0, 0}, 1.6f, 6);
+    }
+    for (float x : {-24.0f, 24.0f}) addLathe(rungs, foot + Float3{x, 0, 0}, {{4, 0}, {4, 3}, {0, 3}}, 8);
+    return finish("ladder", PropMount::Wall, {std::move(hull), std::move(rungs)});
+}
+
+// A schoolroom cabinet: cupboard doors below, open shelves of books and boxes above.
+PropModel cabinet() {
+    const float w = 70, d = 44, h = 230;
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kOak);
+    addBox(hull, {-w, 0, 0}, {w, d, 8});
+    addBox(hull, {-w, 0, 8}, {w, d, 96});
+    addBox(hull, {-w - 3, 0, 96}, {w + 3, d + 3, 100});
+    addBox(hull, {-w, 0, 100}, {-w + 5, d - 8, h - 8});
+    addBox(hull, {w - 5, 0, 100}, {w, d - 8, h - 8});
+    addBox(hull, {-w + 5, 0, 100}, {w - 5, 3, h - 8});
+    addBox(hull, {-w - 4, 0, h - 8}, {w + 4, d - 4, h});
+    addBox(hull, {-w + 5, 0, 163}, {w - 5, d - 8, 166});
+    ModelMeshRecord doors = makeMesh("Doors", "Hull", kWalnut);
+    for (float x0 : {-w + 4, 2.0f}) {
+        addBox(doors, {x0, d, 12}, {x0 + w - 6, d + 1.5f, 92});
+        addBox(doors, {x0 + 8, d + 1.5f, 20}, {x0 + w - 14, d + 2.5f, 84});
+    }
+    ModelMeshRecord knobs = makeMesh("Knobs", "Hull", kBrass);
+    for (float x : {-5.0f, 5.0f}) addBox(knobs, {x - 1.5f, d + 1.5f, 54}, {x + 1.5f, d + 4, 58}, 10);
+    ModelMeshRecord books = makeMesh("Books", "Hull", kBookSpines);
+    addQuad(books, {-w + 5, d - 14, 100}, {w - 5, d - 14, 100}, {w - 5, d - 14, 152}, {-w + 5, d - 14, 152}, {0.1f, 0.75f, 0.6f, 0.56f});
+    addQuad(books, {-w + 5, d - 14, 166}, {10, d - 14, 166}, {10, d - 14, 214}, {-w + 5, d - 14, 214}, {0.5f, 0.5f, 0.78f, 0.32f});
+    ModelMeshRecord boxes = makeMesh("Boxes", "Hull", "tex_cover.tga");
+    addBoxMapped(boxes, {16, 8, 166}, {60, 36, 190}, {});
+    addBoxMapped(boxes, {20, 10, 190}, {56, 34, 206}, {});
+    return finish("cabinet", PropMount::Wall, {std::move(hull), std::move(doors), std::move(knobs), std::move(books), std::move(boxes)});
+}
+
+// A hall stand for coats: a turned pole on three feet, pegs at the top, a coat and a
+// scarf hanging from them and a hat on the crown.
+PropModel coatStand() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kWalnut);
+    addLathe(hull, {0, 0, 0}, {{3, 0}, {3, 170}, {4.5f, 174}, {3, 182}, {0, 184}}, 8, {0, 0, 0.3f, 2});
+    for (int i = 0; i < 3; ++i) {
+        const float a = 2 * kPi * i / 3 + 0.5f;
+        addRod(hull, {0, 0, 30}, {std::cos(a) * 30, std::sin(a) * 30, 1.5f}, 2, 6);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float a = 2 * kPi * i / 4 + 0.3f;
+        addRod(hull, {0, 0, 166}, {std::cos(a) * 16, std::sin(a) * 16, 174}, 1.3f, 5);
+    }
+    ModelMeshRecord coat = makeMesh("Coat", "Hull", "tex_velvet.tga");
+    // a long coat hung by its collar: a tapering slab, the shoulders rounded
+    const float a = 0.3f;
+    const Float3 hook{std::cos(a) * 15, std::sin(a) * 15, 172};
+    const Float3 out = normalised(Float3{std::cos(a), std::sin(a), 0}), side{-out.y, out.x, 0};
+    auto slab = [&](Float3 at, float halfWidth, float depth, float z0, float z1) {
+        const Float3 c0 = at + out * depth;
+        addQuad(coat, c0 - side * halfWidth + Float3{0, 0, z0}, c0 + side * halfWidth + Float3{0, 0, z0},
+                c0 + side * (halfWidth * 0.7f) + Float3{0, 0, z1}, c0 - side * (halfWidth * 0.7f) + Float3{0, 0, z1});
+        addQuad(coat, c0 + side * halfWidth + Float3{0, 0, z0} + out * 3.0f, c0 - side * halfWidth + Float3{0, 0, z0} + out * 3.0f,
+                c0 - side * (halfWidth * 0.7f) + Float3{0, 0, z1} + out * 3.0f, c0 + side * (halfWidth * 0.7f) + Float3{0, 0, z1} + out * 3.0f);
+    };
+    slab({hook.x, hook.y, 0}, 24, 4, 60, 168);
+    slab({hook.x, hook.y, 0}, 26, 1, 60, 168);
+    ModelMeshRecord hat = makeMesh("Hat", "Hull", kIron);
+    addLathe(hat, {0, 0, 0}, {{16, 182}, {16, 183.5f}, {9, 184}, {9, 198}, {0, 198}}, 16);
+    return finish("coatstand", PropMount::Floor, {std::move(hull), std::move(coat), std::move(hat)});
+}
+
+// An umbrella stand with two furled umbrellas and a walking stick.
+PropModel umbrellaStand() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kBrass);
+    hull.reflectionTexture = kReflection;
+    addLathe(hull, {0, 0, 0}, {{13, 0}, {14, 3}, {12, 10}, {12, 55}, {14, 60}, {13, 62}, {11, 60}, {0, 60}}, 14);
+    ModelMeshRecord umbrellas = makeMesh("Umbrellas", "Hull", "tex_velvet.tga");
+    const float tips[2][3] = {{-4, 3, 0.12f}, {5, -2, -0.1f}};
+    for (const auto& t : tips) {
+        const Float3 base{t[0], t[1], 6};
+        const Float3 top = base + Float3{t[2] * 60, t[2] * 20, 92};
+        // the furled canopy: a long spindle round the shaft
+        const Float3 dir = normalised(top - base);
+        const int sides = 8;
+        Float3 ax = normalised(cross(dir, {0, 0, 1}));
+        if (length(ax) < 0.5f) ax = {1, 0, 0};
+        const Float3 ay = cross(dir, ax);
+        const float radii[5] = {0.8f, 5.5f, 4.5f, 2.5f, 1.0f};
+        const float along[5] = {0, 0.45f, 0.7f, 0.9f, 1.0f};
+        for (int r = 0; r < 4; ++r)
+            for (int i = 0; i < sides; ++i) {
+                const float a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+                auto p = [&](int rr, float a) {
+                    return base + (top - base) * along[rr] + (ax * std::cos(a) + ay * std::sin(a)) * radii[rr];
+                };
+                addQuad(umbrellas, p(r, a0), p(r, a1), p(r + 1, a1), p(r + 1, a0));
+            }
+    }
+    ModelMeshRecord handles = makeMesh("Handles", "Hull", kWalnut);
+    addRod(handles, {-4 + 0.12f * 60, 3 + 0.12f * 20, 98}, {-4 + 0.12f * 60, 3 + 0.12f * 20, 110}, 1.2f, 6);
+    addTorus(handles, {-4 + 0.12f * 60 + 5, 3 + 0.12f * 20, 110}, 5, 1.2f, 10, 5);
+    addRod(handles, {-2, -6, 4}, {-8, -9, 104}, 1.3f, 6);
+    return finish("umbrellastand", PropMount::Floor, {std::move(hull), std::move(umbrellas), std::move(handles)});
+}
+
+// A pair of riding boots standing together.
+PropModel boots() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", "tex_cover.tga");
+    for (float x : {-8.0f, 8.0f}) {
+        addBox(hull, {x - 5, -10, 0}, {x + 5, 16, 3}, 40);
+        addLathe(hull, {x, 8, 0}, {{5.5f, 3}, {6, 10}, {4.5f, 16}, {0, 16}}, 10);  // the foot
+        addLathe(hull, {x, -4, 0}, {{5.5f, 3}, {5, 12}, {5.5f, 30}, {6.5f, 46}, {6.5f, 48}, {5.8f, 47}, {0, 47}}, 12);
+    }
+    return finish("boots", PropMount::Floor, {std::move(hull)});
+}
+
+// A round side table with a vase of flowers on it.
+PropModel vaseTable() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kWalnut);
+    addLathe(hull, {0, 0, 0}, {{22, 0}, {22, 3}, {8, 8}, {4, 14}, {3, 40}, {6, 48}, {3, 62}, {5, 66}, {0, 66}}, 12);
+    addLathe(hull, {0, 0, 0}, {{32, 66}, {33, 68}, {32, 72}, {0, 72}}, 20, {0, 0, 1, 0.1f});
+    ModelMeshRecord vase = makeMesh("Vase", "Hull", "tex_terracotta.tga");
+    addLathe(vase, {0, 0, 72}, {{6, 0}, {11, 8}, {12, 16}, {7, 28}, {5, 32}, {7, 36}, {0, 34}}, 14);
+    ModelMeshRecord leaves = makeMesh("Flowers", "Hull", "tex_foliage.tga", {0, 0, 120});
+    const float blobs[6][4] = {{0, 0, 118, 14}, {10, 5, 112, 10}, {-9, 7, 114, 10}, {5, -10, 116, 10}, {-4, -4, 132, 9}, {6, 6, 128, 8}};
+    for (const auto& b : blobs) addSphere(leaves, {b[0], b[1], b[2]}, b[3], 10, 7, {0, 0, 2, 1});
+    ModelMeshRecord blooms = makeMesh("Blooms", "Hull", "tex_velvet.tga");
+    const float heads[7][3] = {{0, 9, 130}, {9, -6, 126}, {-10, -2, 124}, {4, 2, 140}, {-6, 10, 122}, {12, 6, 118}, {-2, -12, 128}};
+    for (const auto& h : heads) addSphere(blooms, {h[0], h[1], h[2]}, 4, 8, 5);
+    return finish("vasetable", PropMount::Floor, {std::move(hull), std::move(vase), std::move(leaves), std::move(blooms)});
+}
+
+// A console table against a wall: a shallow top on tapered legs, a drawer, a stretcher.
+PropModel console() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kWalnut);
+    addBox(hull, {-70, 0, 80}, {70, 40, 85});
+    addBox(hull, {-64, 2, 68}, {64, 36, 80});
+    for (float x : {-60.0f, 60.0f})
+        for (float y : {5.0f, 32.0f}) addBox(hull, {x - 3, y - 3, 0}, {x + 3, y + 3, 68});
+    addBox(hull, {-60, 16, 14}, {60, 22, 18});
+    ModelMeshRecord brass = makeMesh("Pulls", "Hull", kBrass);
+    addBox(brass, {-8, 36, 72}, {8, 38, 75}, 10);
+    return finish("console", PropMount::Wall, {std::move(hull), std::move(brass)});
+}
+
+// A lantern on a wall bracket: a glazed iron cage round a candle.
+PropModel lantern() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kIron);
+    addBox(hull, {-6, 0, 200}, {6, 2, 236}, 20);
+    addRod(hull, {0, 1, 230}, {0, 26, 232}, 1.5f, 6);
+    addRod(hull, {0, 26, 232}, {0, 26, 226}, 1, 5);
+    const Float3 c{0, 26, 190};
+    addLathe(hull, c, {{0, 0}, {9, 0}, {9, 3}, {0, 3}}, 8);
+    addLathe(hull, c, {{10, 30}, {10, 32}, {4, 38}, {1.5f, 40}, {0, 40}}, 8);
+    for (int i = 0; i < 4; ++i) {
+        const float a = kPi / 4 + i * kPi / 2;
+        addRod(hull, c + Float3{std::cos(a) * 8.5f, std::sin(a) * 8.5f, 2}, c + Float3{std::cos(a) * 8.5f, std::sin(a) * 8.5f, 31}, 0.9f, 4);
+    }
+    ModelMeshRecord glass = makeMesh("Glass", "Hull", "tex_lampshade.tga");
+    glass.illuminationTexture = "tex_lampshade_i.tga";
+    addLathe(glass, c, {{7.8f, 3}, {7.8f, 30}}, 8);
+    addLathe(glass, c, {{7.8f, 30}, {7.8f, 3}}, 8);
+    ModelMeshRecord candle = makeMesh("Candle", "Hull", "tex_wax.tga");
+    addLathe(candle, c, {{2.4f, 3}, {2.4f, 14}, {1.6f, 15}, {0, 15}}, 8);
+    return finish("lantern", PropMount::Wall, {std::move(hull), std::move(glass), std::move(candle)}, {marker(c + Float3{0, 0, 17}, "smcandleflame")});
+}
+
 }  // namespace
 
 std::vector<PropModel> makeFurniture() {
@@ -414,6 +669,17 @@ std::vector<PropModel> makeFurniture() {
     out.push_back(flowerPot());
     out.push_back(book());
     out.push_back(chain());
+    out.push_back(bookcase("bookcase", 640));
+    out.push_back(bookcase("studycase", 330));
+    out.push_back(tableLamp());
+    out.push_back(ladder());
+    out.push_back(cabinet());
+    out.push_back(coatStand());
+    out.push_back(umbrellaStand());
+    out.push_back(boots());
+    out.push_back(vaseTable());
+    out.push_back(console());
+    out.push_back(lantern());
     return out;
 }
 

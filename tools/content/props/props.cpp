@@ -11,6 +11,7 @@
 #include "tools/content/props/prop_mesh.h"
 #include "tools/content/props/prop_particles.h"
 #include "tools/content/props/prop_textures.h"
+#include "tools/content/props/room_pictures.h"
 #include "tools/content/props/star_instruments.h"
 
 namespace veldmoor::content::props {
@@ -57,6 +58,9 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
     std::vector<PropTexture> textures = makePropTextures(seed);
     for (PropTexture& texture : makeStarInstrumentTextures(seed)) textures.push_back(std::move(texture));
     for (const PropTexture& texture : textures) {
+        files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
+    }
+    for (const PropTexture& texture : makeRoomPictures(seed)) {
         files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     }
     return files;

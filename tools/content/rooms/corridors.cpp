@@ -1,5 +1,9 @@
-// The three corridors: ceiling lamps and wall sconces whose small pools of light are baked in.
+// The three corridors: runners down their length, ceiling lamps and wall sconces whose
+// small pools of light are baked in, pictures between the sconces, benches and a console.
 #include "tools/content/rooms/rooms.h"
+
+#include "tools/content/props/room_pictures.h"
+#include "tools/content/rooms/wall_dressing.h"
 
 namespace veldmoor::content {
 
@@ -19,6 +23,28 @@ void furnishCorridors(InteriorBuilder& b) {
     b.addLight("corridor_w", {-1500, 0, 360}, kWarmLight, 0.6f, 500, 20);
     b.addLight("corridor_n", {0, 1050, 390}, kWarmLight, 0.6f, 500, 20);
     b.addLight("corridor_n", {0, 1600, 390}, kWarmLight, 0.6f, 500, 20);
+
+    const int field = pictureMaterial(b, "tex_carpet.tga", 120), border = pictureMaterial(b, "tex_velvet.tga", 60);
+    layRug(b, "corridor_e", 660, -75, 1800, 75, field, border, 14);
+    layRug(b, "corridor_w", -1800, -75, -660, 75, field, border, 14);
+    layRug(b, "corridor_n", -75, 760, 75, 1900, field, border, 14);
+
+    // east: a landscape between the sconces, a portrait over a bench between the windows
+    hangPicture(b, "corridor_e", kWallMaxY, 960, 235, 150, 110, props::kLandscapeLake);
+    hangPicture(b, "corridor_e", kWallMinY, 1230, 250, 100, 130, props::kPortraitLady);
+    b.addProp("corridor_e", "bench", {1230, -128, 0}, 0);
+    // west: the sea between the sconces, the scholar over a console with a lamp
+    hangPicture(b, "corridor_w", kWallMaxY, -1055, 235, 150, 110, props::kSeascape);
+    hangPicture(b, "corridor_w", kWallMinY, -1600, 260, 100, 130, props::kPortraitScholar);
+    b.addProp("corridor_w", "console", {-1600, -150, 0}, 0);
+    const Float3 lamp{-1630, -130, 85};
+    b.addProp("corridor_w", "tablelamp", lamp, 0, false);
+    addLampGlow(b, lamp + Float3{0, 0, 26}, 0.45f, 220);
+    // north: a still life between the sconces, dusk and a portrait facing them, a bench
+    hangPicture(b, "corridor_n", kWallMinX, 1075, 235, 110, 110, props::kStillLife);
+    hangPicture(b, "corridor_n", kWallMaxX, 1330, 245, 170, 120, props::kLandscapeDusk);
+    hangPicture(b, "corridor_n", kWallMaxX, 860, 245, 90, 120, props::kPortraitGentleman);
+    b.addProp("corridor_n", "bench", {128, 1330, 0}, kPi / 2);
 }
 
 }  // namespace veldmoor::content

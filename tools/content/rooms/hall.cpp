@@ -1,7 +1,12 @@
-// The entrance hall: four marble columns, the chandelier, the clock, benches, banners.
+// The entrance hall: four marble columns, the chandelier, the clock, benches, banners,
+// portraits and paintings, a rug inside the columns with runners to the four doors, a
+// console with a lamp and side tables with flowers.
 #include "tools/content/rooms/rooms.h"
 
 #include <cmath>
+
+#include "tools/content/props/room_pictures.h"
+#include "tools/content/rooms/wall_dressing.h"
 
 namespace veldmoor::content {
 
@@ -30,6 +35,29 @@ void furnishHall(InteriorBuilder& b) {
     b.addProp("hall", "banner", {-600, -200, 0}, -kPi / 2, false);
     b.addProp("hall", "banner", {600, 200, 0}, kPi / 2, false);
     b.addProp("hall", "firebowl", {-200, 450, 0}, 0, false);
+    // rugs: a square inside the columns, runners out to the doors
+    const InteriorMaterials& m = b.materials;
+    const int field = pictureMaterial(b, "tex_carpet.tga", 160), border = pictureMaterial(b, "tex_velvet.tga", 60);
+    layRug(b, "hall", -250, -250, 250, 250, field, border, 26);
+    layRug(b, "hall", -95, -690, 95, -275, field, border, 16);
+    layRug(b, "hall", -95, 275, 95, 690, field, border, 16);
+    layRug(b, "hall", -590, -90, -275, 90, field, border, 16);
+    layRug(b, "hall", 275, -90, 590, 90, field, border, 16);
+    (void)m;
+    // portraits between the windows and the doors, paintings over the benches
+    hangPicture(b, "hall", kWallMinX, 210, 340, 120, 160, props::kPortraitGentleman);
+    hangPicture(b, "hall", kWallMaxX, -210, 340, 120, 160, props::kPortraitLady);
+    hangPicture(b, "hall", kWallMaxY, -330, 360, 260, 180, props::kLandscapeLake);
+    hangPicture(b, "hall", kWallMaxY, 235, 330, 150, 110, props::kSeascape);
+    hangPicture(b, "hall", kWallMinY, 340, 330, 220, 150, props::kLandscapeDusk);
+    hangPicture(b, "hall", kWallMinY, -370, 330, 130, 170, props::kPortraitScholar);
+    // a console with a lamp under the scholar, flowers in two corners
+    b.addProp("hall", "console", {-370, -700, 0}, 0);
+    const Float3 lamp{-410, -680, 85};
+    b.addProp("hall", "tablelamp", lamp, 0, false);
+    addLampGlow(b, lamp + Float3{0, 0, 26}, 0.5f, 260);
+    b.addProp("hall", "vasetable", {-500, 580, 0}, 0);
+    b.addProp("hall", "vasetable", {500, -580, 0}, 0);
 }
 
 }  // namespace veldmoor::content
