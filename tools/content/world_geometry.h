@@ -54,6 +54,12 @@ struct Subject {
     float radius = 50;  // how much of the view it fills, as a sphere
 };
 
+// The inside of a room's walls, floor to ceiling (the walls' faces, not their middles).
+struct RoomBox {
+    std::string name;
+    Float3 min, max;
+};
+
 struct BakeLight {
     Float3 position;
     Float3 colour;     // already scaled by intensity
@@ -72,6 +78,7 @@ struct WorldSpec {
     std::vector<Obstacle> shadowBoxes;    // furniture blocking light in the bake
     std::vector<Subject> subjects;        // what the camera paths frame
     std::vector<std::string> roomNames;
+    std::vector<RoomBox> roomBoxes;       // per room, same order as roomNames
     std::vector<Float3> roomAmbient;      // per room, same order as roomNames
 };
 
