@@ -23,7 +23,7 @@ struct CameraRules {
     float closeWall = 180;              // no shown key looks at a wall nearer than this
     float endSeconds = 3;               // the closing stretch that must frame a subject
     float coneShare = 0.6f;             // of half the vertical field of view
-    float farthestInRadii = 12;         // a subject farther away than this is too small to frame
+    float farthestInRadii = 8;         // a subject farther away than this is too small to frame
 };
 
 // Corridors and the porch: rooms the paths pass through rather than show.

@@ -213,14 +213,15 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The hall: in from the porch to the clock, round the chandelier, round the columns.
     add("porch into the hall",
         {l.at("porch", 0, -210, 170), l.at("porch", 0, 0, 172), l.door("porch", "hall", 178), l.at("hall", 0, -280, 195),
-         l.at("hall", 36, 0, 210), l.at("hall", 120, 252, 225)},
+         l.at("hall", 36, 0, 210), l.at("hall", 80, 380, 205), l.at("hall", 120, 450, 200)},
         clock, 0.7f);
     add("round the chandelier", orbitPoints(chandelier, 270, 270, -90, 310, 420, 470), chandelier,
         0, 64);
     add("round the hall's columns",
         {l.at("hall", -470, 470, 250), l.at("hall", -480, 0, 240), l.at("hall", -460, -470, 235),
-         l.at("hall", 0, -520, 230), l.at("hall", 420, -470, 230), l.at("hall", 470, -150, 230)},
-        chandelier, 0.72f, 62);
+         l.at("hall", 0, -520, 230), l.at("hall", 420, -470, 230), l.at("hall", 480, 0, 222),
+         l.at("hall", 470, 320, 215)},
+        clock, 0.75f, 62);
 
     // The library: in from the corridor to the globe, over the reading tables, round the globe.
     add("east corridor into the library",
@@ -237,15 +238,15 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The classroom: in from the corridor, round the desks, a sweep before the blackboard.
     add("east corridor into the classroom",
         {l.at("corridor_e", -230, 0, 172), l.at("corridor_e", 10, -10, 174), l.door("corridor_e", "classroom", 182),
-         l.at("classroom", 0, -380, 235), l.at("classroom", -180, -150, 280), l.at("classroom", -260, 80, 295),
-         l.at("classroom", -220, 160, 290)},
+         l.at("classroom", 0, -380, 235), l.at("classroom", -180, -150, 280), l.at("classroom", -200, 80, 295),
+         l.at("classroom", 0, 130, 280), l.at("classroom", 50, 110, 270)},
         blackboard, 0.65f, 60, -10);
     add("round the desks",
         {l.at("classroom", 260, -380, 270), l.at("classroom", -150, -400, 280), l.at("classroom", -330, -250, 290),
          l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 100, 380, 290),
-         l.at("classroom", 130, 330, 280)},
+         l.at("classroom", 170, 250, 270)},
         blackboard, 0.7f, 62, -12);
-    add("before the blackboard", orbitPoints(blackboard, 560, 560, 225, 135, 310, 260), blackboard,
+    add("before the blackboard", orbitPoints(blackboard, 460, 480, 230, 130, 300, 250), blackboard,
         0, 58);
 
     // The study: in from the corridor to the fire, an arc before the fireplace, round the room.
