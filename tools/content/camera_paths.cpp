@@ -233,20 +233,20 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("library", -460, 0, 420), l.at("library", -310, 420, 400), l.at("library", 90, 560, 380),
          l.at("library", 440, 420, 340), l.at("library", 500, 330, 300)},
         globe, 0.75f, 64, -14);
-    add("round the globe", orbitPoints({globe.x - 50, globe.y - 60, 0}, 220, 220, 200, 650, 200, 230), globe, 0, 58);
+    add("round the globe", orbitPoints({globe.x - 50, globe.y - 60, 0}, 220, 220, 200, 560, 200, 230), globe, 0, 58);
 
     // The classroom: in from the corridor, round the desks, a sweep before the blackboard.
     add("east corridor into the classroom",
         {l.at("corridor_e", -230, 0, 172), l.at("corridor_e", 10, -10, 174), l.door("corridor_e", "classroom", 182),
-         l.at("classroom", 0, -380, 235), l.at("classroom", -180, -150, 280), l.at("classroom", -200, 80, 295),
-         l.at("classroom", 0, 130, 280), l.at("classroom", 50, 110, 270)},
+         l.at("classroom", 0, -380, 235), l.at("classroom", -170, -220, 270), l.at("classroom", -290, 20, 290),
+         l.at("classroom", -230, 200, 280), l.at("classroom", -150, 220, 270)},
         blackboard, 0.65f, 60, -10);
     add("round the desks",
         {l.at("classroom", 260, -380, 270), l.at("classroom", -150, -400, 280), l.at("classroom", -330, -250, 290),
-         l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 100, 380, 290),
-         l.at("classroom", 170, 250, 270)},
+         l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 0, 300, 270),
+         l.at("classroom", 20, 60, 240), l.at("classroom", 30, 0, 230)},
         blackboard, 0.7f, 62, -12);
-    add("before the blackboard", orbitPoints(blackboard, 460, 480, 230, 130, 300, 250), blackboard,
+    add("before the blackboard", orbitPoints(blackboard, 460, 480, 130, 230, 300, 250), blackboard,
         0, 58);
 
     // The study: in from the corridor to the fire, an arc before the fireplace, round the room.
