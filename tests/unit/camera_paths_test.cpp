@@ -72,7 +72,7 @@ TEST(CameraPathRules, EachRuleCatchesItsFault) {
         {"runs 40 units from the west wall", plan({{40, 200, 200}, {40, 800, 200}, {300, 700, 200}}, statue, 0.8f),
          "comes near a wall outside a doorway"},
         {"backs out through the doorway into the corridor, looking at the statue",
-         plan({{700, 480, 200}, {1000, 460, 200}, {1200, 480, 200}, {1350, 500, 200}}, statue, 0), ""},
+         plan({{700, 480, 200}, {950, 460, 200}, {1100, 470, 200}}, statue, 0), ""},
         {"passes through the corridor's wall", plan({{800, 800, 200}, {1300, 800, 200}}, statue, 0), "crosses a wall"},
     };
     CameraRules rules;
