@@ -268,7 +268,7 @@ TEST_P(GeneratedInterior, SceneReadsToItsEndWithRoomsJoinedByPortalsBothWays) {
 
 TEST_P(GeneratedInterior, EveryShownCameraPositionIsInsideARoomAndNoStepCrossesAWall) {
     ASSERT_TRUE(scene_.complete);
-    ASSERT_GE(scene_.cameras.size(), 10u);
+    ASSERT_GE(scene_.cameras.size(), 16u);
     std::set<std::string> roomsShown;
     for (std::size_t c = 0; c < scene_.cameras.size(); ++c) {
         const std::vector<P3>& keys = scene_.cameras[c];

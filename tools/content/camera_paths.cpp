@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string>
 
 namespace veldmoor::content {
 
@@ -112,96 +114,195 @@ std::vector<Float3> samplePath(const CameraRecord& camera, int perSegment) {
     return out;
 }
 
-std::vector<PathPlan> interiorPathPlans(int wings) {
+std::vector<Float3> orbitPoints(Float3 centre, float rx, float ry, float fromDegrees, float toDegrees, float z0,
+                                float z1) {
+    const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(toDegrees - fromDegrees) / 45.0f)));
+    std::vector<Float3> points;
+    for (int i = 0; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / steps;
+        const float a = (fromDegrees + (toDegrees - fromDegrees) * f) * kPi / 180;
+        points.push_back({centre.x + rx * std::cos(a), centre.y + ry * std::sin(a), z0 + (z1 - z0) * f});
+    }
+    return points;
+}
+
+namespace {
+
+// Where things are, read from the world: rooms by name, the doorways between them and
+// the subjects in them.
+class Layout {
+public:
+    explicit Layout(const WorldSpec& world) : world_(world) {}
+
+    // A point `dx`, `dy` from the middle of a room's floor, `z` above it.
+    Float3 at(const std::string& room, float dx, float dy, float z) const {
+        const RoomBox* box = find(room);
+        if (!box) return {dx, dy, z};
+        return {(box->min.x + box->max.x) / 2 + dx, (box->min.y + box->max.y) / 2 + dy, box->min.z + z};
+    }
+
+    // The middle of the doorway between two rooms, `z` above the floor.
+    Float3 door(const std::string& a, const std::string& b, float z) const {
+        for (const PortalRecord& p : world_.portals) {
+            if (!((p.roomName == a && p.targetName == b) || (p.roomName == b && p.targetName == a))) continue;
+            Float3 sum, low{1e9f, 1e9f, 1e9f};
+            for (Float3 q : p.points) {
+                sum = sum + q;
+                low.z = std::min(low.z, q.z);
+            }
+            sum = sum * (1.0f / static_cast<float>(p.points.size()));
+            return {sum.x, sum.y, low.z + z};
+        }
+        // no such doorway: halfway between the rooms' middles, which the checks will reject
+        return lerp(at(a, 0, 0, z), at(b, 0, 0, z), 0.5f);
+    }
+
+    // The centre of the first of `names` among the room's subjects; without one, the room's
+    // middle (the checks then report the path's end).
+    Float3 subject(const std::string& room, std::initializer_list<const char*> names) const {
+        for (const char* name : names)
+            for (const Subject& s : world_.subjects)
+                if (s.roomName == room && s.name == name) return s.centre;
+        return at(room, 0, 0, 120);
+    }
+
+private:
+    const RoomBox* find(const std::string& room) const {
+        for (const RoomBox& box : world_.roomBoxes)
+            if (box.name == room) return &box;
+        return nullptr;
+    }
+
+    const WorldSpec& world_;
+};
+
+}  // namespace
+
+std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
+    const Layout l(world);
     std::vector<PathPlan> plans;
-    auto add = [&](std::vector<Float3> points, float fov, float pitch) {
+    // A flight that looks ahead along its way-points and turns to `focus` from `focusFrom`
+    // of its length on (from the start when focusFrom is 0: the view stays on it).
+    auto add = [&](std::string name, std::vector<Float3> points, Float3 focus, float focusFrom, float fov = 60,
+                   float pitch = -5) {
         PathPlan p;
+        p.name = std::move(name);
         p.wayPoints = std::move(points);
         p.fovDegrees = fov;
         p.pitchDegrees = pitch;
+        p.focus = focus;
+        p.focusFrom = focusFrom;
         plans.push_back(std::move(p));
-        return &plans.back();
     };
-    // porch into the entrance hall
-    add({{0, -1250, 170}, {0, -950, 170}, {0, -715, 175}, {0, -450, 190}, {120, -100, 210}, {150, 200, 230},
-         {250, 450, 250}},
-        60, -5);
-    // a slow rising turn inside the ring of columns
-    {
-        std::vector<Float3> loop;
-        for (int i = 0; i <= 10; ++i) {
-            const float a = -kPi / 2 + i * kPi / 4;
-            loop.push_back({260 * std::cos(a), 260 * std::sin(a), 300 + 15.0f * i});
-        }
-        add(loop, 66, -2);
-    }
-    // hall, east corridor, library
-    add({{-250, 0, 170}, {200, 0, 170}, {615, 0, 172}, {1000, 0, 175}, {1500, 0, 175}, {1845, 0, 178},
-         {2150, 0, 190}, {2650, 150, 230}, {3000, 0, 260}},
-        60, -4);
-    // the library from above the reading tables
-    add({{2100, -600, 420}, {2700, -650, 450}, {3050, -300, 430}, {3050, 300, 400}, {2700, 650, 380},
-         {2100, 600, 360}, {2000, 0, 380}, {2150, -350, 420}},
-        64, -14);
-    // east corridor into the classroom
-    {
-        PathPlan* p = add({{800, 0, 170}, {1250, 0, 170}, {1350, 80, 172}, {1350, 165, 178}, {1350, 400, 200},
-                           {1250, 700, 260}, {1150, 1050, 280}, {1300, 1250, 260}, {1420, 1000, 230}, {1380, 700, 210}},
-                          60, -10);
-        // the second half turns towards the blackboard
-        p->focus = Float3{1795, 780, 230};
-        p->focusFrom = 0.5f;
-    }
-    // west corridor into the study
-    add({{-800, 0, 170}, {-1300, 0, 170}, {-1845, 0, 172}, {-2100, 0, 180}, {-2400, 150, 200}, {-2600, -100, 210},
-         {-2450, -300, 230}},
-        60, -6);
-    // west corridor into the greenhouse
-    {
-        PathPlan* p = add({{-800, 0, 170}, {-1200, 0, 170}, {-1250, -90, 172}, {-1250, -165, 175}, {-1250, -400, 190},
-                           {-1250, -780, 210}, {-1250, -1150, 220}, {-1550, -1200, 250}},
-                          62, -6);
-        // at the far end the view turns back to the plants
-        p->focus = Float3{-1500, -780, 130};
-        p->focusFrom = 0.6f;
-    }
-    // hall, north corridor, star chamber
-    add({{0, -200, 170}, {0, 300, 175}, {0, 715, 178}, {0, 1300, 185}, {0, 1945, 190}, {0, 2150, 200},
-         {-300, 2350, 230}, {-380, 2650, 260}, {-200, 2900, 280}},
-        60, -3)->focus = Float3{0, 2560, 190};
-    // round the orrery, looking at it
-    {
-        std::vector<Float3> loop;
-        for (int i = 0; i <= 10; ++i) {
-            const float a = kPi + i * kPi / 4.5f;
-            loop.push_back({400 * std::cos(a), 2560 + 400 * std::sin(a), 320 + 6.0f * i});
-        }
-        PathPlan* p = add(loop, 58, 0);
-        p->focus = Float3{0, 2560, 140};
-    }
-    // a drone's flight from the porch over into the hall
-    add({{-150, -1200, 300}, {150, -1000, 310}, {0, -800, 290}, {0, -715, 290}, {0, -400, 330}, {-150, -100, 380},
-         {0, 250, 420}},
-        66, -12);
-    // back from the library to the hall
-    add({{3000, 300, 200}, {2300, 0, 180}, {1845, 0, 175}, {1200, 0, 175}, {615, 0, 175}, {200, -100, 200},
-         {-150, -280, 240}},
-        60, -4);
-    // the study from above
-    {
-        PathPlan* p = add({{-2000, 300, 330}, {-2400, 350, 360}, {-2700, 0, 340}, {-2400, -300, 330}, {-2080, -250, 320}},
-                          64, -12);
-        // round the room, ending on the fire in the hearth
-        p->focus = Float3{-2360, -430, 110};
-        p->focusFrom = 0.55f;
-    }
-    // each extra wing: from the room before it through the corridor into its reading room
-    for (int k = 1; k <= wings; ++k) {
-        const float top = -1360.0f - (k - 1) * 1860.0f;
-        const float roomTop = top - 630, roomBottom = top - 1830, mid = (roomTop + roomBottom) / 2;
-        add({{0, top + 150, 170}, {0, top + 15, 172}, {0, top - 300, 175}, {0, top - 615, 180}, {0, roomTop - 300, 200},
-             {0, mid, 230}, {150, mid - 300, 250}, {0, roomBottom + 250, 260}},
-            60, -6);
+
+    const Float3 clock = l.subject("hall", {"clock"});
+    const Float3 chandelier = l.subject("hall", {"chandelier"});
+    const Float3 globe = l.subject("library", {"globe"});
+    const Float3 blackboard = l.subject("classroom", {"blackboard"});
+    const Float3 fireplace = l.subject("study", {"fireplace"});
+    const Float3 greenery = l.subject("greenhouse", {"basin", "plant beds"});
+    const Float3 orrery = l.subject("starchamber", {"orrery"});
+
+    // Rooms and their half-sizes, for reading the offsets below: hall 600 x 700 (columns at
+    // +-330 both ways), library 700 x 900, classroom 450 x 600, study 500 x 500,
+    // greenhouse 550 x 600 (beds either side of a middle aisle), star chamber 600 x 600
+    // (the orrery in the middle), corridors 600 long and 150 wide, porch 300 x 300.
+    // Every path keeps 80 units or more from the walls outside the doorways, and flies
+    // over the tables, desks and beds rather than between them.
+
+    // The hall: in from the porch to the clock, round the chandelier, round the columns.
+    add("porch into the hall",
+        {l.at("porch", 0, -210, 170), l.at("porch", 0, 0, 172), l.door("porch", "hall", 178), l.at("hall", 0, -280, 195),
+         l.at("hall", 36, 0, 210), l.at("hall", 80, 380, 205), l.at("hall", 120, 450, 200)},
+        clock, 0.7f);
+    add("round the chandelier", orbitPoints(chandelier, 270, 270, -90, 310, 420, 470), chandelier,
+        0, 64);
+    add("round the hall's columns",
+        {l.at("hall", -470, 470, 250), l.at("hall", -480, 0, 240), l.at("hall", -460, -470, 235),
+         l.at("hall", 0, -520, 230), l.at("hall", 420, -470, 230), l.at("hall", 480, 0, 222),
+         l.at("hall", 470, 320, 215)},
+        clock, 0.75f, 62);
+
+    // The library: in from the corridor to the globe, over the reading tables, round the globe.
+    add("east corridor into the library",
+        {l.at("corridor_e", 170, 0, 175), l.door("corridor_e", "library", 180), l.at("library", -400, 0, 200),
+         l.at("library", -60, 0, 225), l.at("library", 200, 150, 235), l.at("library", 230, 320, 235)},
+        globe, 0.72f);
+    add("over the reading tables",
+        {l.at("library", 490, -600, 430), l.at("library", -60, -560, 440), l.at("library", -410, -420, 430),
+         l.at("library", -460, 0, 420), l.at("library", -310, 420, 400), l.at("library", 90, 560, 380),
+         l.at("library", 440, 420, 340), l.at("library", 500, 330, 300)},
+        globe, 0.75f, 64, -14);
+    add("round the globe", orbitPoints({globe.x - 50, globe.y - 60, 0}, 230, 230, 200, 560, 250, 270), globe, 0, 58);
+
+    // The classroom: in from the corridor, round the desks, a sweep before the blackboard.
+    add("east corridor into the classroom",
+        {l.at("corridor_e", -230, 0, 172), l.at("corridor_e", 10, -10, 174), l.door("corridor_e", "classroom", 182),
+         l.at("classroom", 0, -380, 235), l.at("classroom", -170, -220, 270), l.at("classroom", -290, 20, 290),
+         l.at("classroom", -230, 200, 280), l.at("classroom", -150, 220, 270)},
+        blackboard, 0.65f, 60, -10);
+    add("round the desks",
+        {l.at("classroom", 260, -380, 270), l.at("classroom", -150, -400, 280), l.at("classroom", -330, -250, 290),
+         l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 0, 300, 270),
+         l.at("classroom", 20, 60, 240), l.at("classroom", 30, 0, 230)},
+        blackboard, 0.7f, 62, -12);
+    add("before the blackboard", orbitPoints(blackboard, 460, 480, 130, 230, 300, 250), blackboard,
+        0, 58);
+
+    // The study: in from the corridor to the fire, an arc before the fireplace, round the room.
+    add("west corridor into the study",
+        {l.at("corridor_w", -170, 0, 175), l.door("study", "corridor_w", 180), l.at("study", 250, 40, 215),
+         l.at("study", -20, 160, 240), l.at("study", -230, 100, 240), l.at("study", -200, -90, 235)},
+        fireplace, 0.68f);
+    add("before the fireplace", orbitPoints(fireplace, 420, 470, 22, 158, 240, 275), fireplace, 0,
+        58);
+    add("round the study",
+        {l.at("study", -300, 330, 300), l.at("study", -50, 360, 310), l.at("study", 270, 300, 300),
+         l.at("study", 340, 0, 280), l.at("study", 300, -170, 260)},
+        fireplace, 0.65f, 64, -12);
+
+    // The greenhouse: in from the hall, round the beds, up the middle aisle.
+    add("hall into the greenhouse",
+        {l.at("hall", -330, 0, 180), l.door("corridor_w", "hall", 182), l.at("corridor_w", 230, 0, 182),
+         l.at("corridor_w", 10, -15, 184), l.door("greenhouse", "corridor_w", 190), l.at("greenhouse", 0, 330, 240),
+         l.at("greenhouse", 200, 370, 280), l.at("greenhouse", 270, 430, 290)},
+        greenery, 0.72f);
+    add("round the greenhouse beds", orbitPoints(l.at("greenhouse", 0, 0, 0), 450, 470, 100, 460, 285, 320), greenery,
+        0, 62);
+    add("up the greenhouse aisle",
+        {l.at("greenhouse", 0, -440, 290), l.at("greenhouse", 0, -220, 320), l.at("greenhouse", 0, 0, 340),
+         l.at("greenhouse", 0, 260, 340), l.at("greenhouse", -200, 400, 320), l.at("greenhouse", -290, 420, 300)},
+        greenery, 0.7f, 62, -10);
+
+    // The star chamber: from the hall to the orrery, round it, and under the dome.
+    add("hall into the star chamber",
+        {l.at("hall", 0, -280, 172), l.at("hall", 0, 250, 178), l.door("hall", "corridor_n", 182),
+         l.at("corridor_n", 0, 0, 186), l.door("corridor_n", "starchamber", 192), l.at("starchamber", -60, -400, 225),
+         l.at("starchamber", -180, -330, 250)},
+        orrery, 0.75f, 60, -3);
+    add("round the orrery", orbitPoints(orrery, 420, 420, 270, 720, 300, 360), orrery, 0, 58);
+    add("under the dome",
+        {l.at("starchamber", 0, -450, 200), l.at("starchamber", -150, -300, 240), l.at("starchamber", -430, 0, 300),
+         l.at("starchamber", -300, 330, 340), l.at("starchamber", 0, 430, 360), l.at("starchamber", 430, 40, 330),
+         l.at("starchamber", 380, -160, 300)},
+        orrery, 0.62f, 64, 14);
+
+    // Each extra wing: from the room before it through its corridor to the reading tables,
+    // and round them.
+    for (const RoomBox& box : world.roomBoxes) {
+        const std::string& room = box.name;
+        if (room.rfind("wing", 0) != 0 || room.size() < 5 || room.compare(room.size() - 5, 5, "_room") != 0) continue;
+        const std::string corridor = room.substr(0, room.size() - 4) + "corridor";
+        std::string previous;
+        for (const PortalRecord& p : world.portals)
+            if (p.roomName == corridor && p.targetName != room) previous = p.targetName;
+        const Float3 tables = l.subject(room, {"reading tables"});
+        const Float3 entry = l.door(previous, corridor, 170);
+        add("into " + room,
+            {entry + Float3{0, 150, 0}, entry, l.at(corridor, 0, 0, 175), l.door(corridor, room, 185),
+             l.at(room, 0, 300, 220), l.at(room, 150, -100, 250), l.at(room, 320, -330, 270), l.at(room, 260, -380, 270)},
+            tables, 0.7f);
+        add("round " + room, orbitPoints(l.at(room, 0, 0, 0), 380, 380, 90, 450, 300, 330), tables, 0, 62);
     }
     return plans;
 }

@@ -229,6 +229,7 @@ void InteriorBuilder::addRoom(RoomPlan plan) {
     plan.mesh = static_cast<int>(world.meshes.size() - 1);
     roomIndex[plan.name] = static_cast<int>(rooms.size());
     world.roomNames.push_back(plan.name);
+    world.roomBoxes.push_back({plan.name, plan.min, plan.max});
     rooms.push_back(std::move(plan));
 }
 

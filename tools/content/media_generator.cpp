@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "tools/content/camera_checks.h"
 #include "tools/content/camera_paths.h"
 #include "tools/content/lightmap_baker.h"
 #include "tools/content/media/jpeg_writer.h"
@@ -38,11 +39,14 @@ GeneratedMedia generateMedia(const GeneratorOptions& options) {
     const BakedLightmaps lightmaps = bakeLightmaps(world, options.threads, albedo);
 
     std::vector<CameraRecord> cameras;
-    const std::vector<PathPlan> plans = interiorPathPlans(options.wings);
-    for (std::size_t i = 0; i < plans.size(); ++i)
+    std::vector<std::string> names;
+    const std::vector<PathPlan> plans = interiorPathPlans(world);
+    for (std::size_t i = 0; i < plans.size(); ++i) {
         cameras.push_back(makeCameraPath(plans[i], 300, 0.137f * static_cast<float>(i)));
+        names.push_back(plans[i].name);
+    }
     const SceneRecord scene = assembleScene(world, lightmaps, std::move(cameras));
-    media.problems = checkCameraPaths(scene, world);
+    media.problems = checkCameraPaths(scene, world, names);
 
     media.files.push_back({"Models/test.bss", encodeScene(scene)});
     for (const NamedPicture& texture : textures) {

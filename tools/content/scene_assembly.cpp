@@ -1,11 +1,7 @@
-// Mesh records and camera checks.
+// Mesh records.
 #include "tools/content/scene_assembly.h"
 
 #include <algorithm>
-#include <cstdio>
-
-#include "tools/content/camera_paths.h"
-#include "tools/content/ray_caster.h"
 
 namespace veldmoor::content {
 
@@ -64,19 +60,6 @@ SceneMeshRecord meshRecord(const WorldSpec& world, const MeshSpec& mesh, const s
     return out;
 }
 
-struct Box {
-    Float3 min, max;
-};
-
-Box boundsOf(const SceneMeshRecord& mesh) {
-    Box b{{999999, 999999, 999999}, {-999999, -999999, -999999}};
-    for (Float3 p : mesh.positions) {
-        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
-        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
-    }
-    return b;
-}
-
 }  // namespace
 
 SceneRecord assembleScene(const WorldSpec& world, const BakedLightmaps& lightmaps, std::vector<CameraRecord> cameras) {
@@ -94,56 +77,6 @@ SceneRecord assembleScene(const WorldSpec& world, const BakedLightmaps& lightmap
     scene.nodes = world.nodes;
     scene.lights = world.lights;
     return scene;
-}
-
-std::vector<std::string> checkCameraPaths(const SceneRecord& scene, const WorldSpec& world) {
-    std::vector<std::string> problems;
-    std::vector<Box> rooms;
-    RayCaster walls;
-    for (const SceneMeshRecord& mesh : scene.meshes) {
-        if (mesh.parentName != "Scene Root") continue;
-        rooms.push_back(boundsOf(mesh));
-        for (const auto& f : mesh.faces) walls.addTriangle(mesh.positions[f[0]], mesh.positions[f[1]], mesh.positions[f[2]]);
-    }
-    walls.build();
-    char line[256];
-    for (std::size_t c = 0; c < scene.cameras.size(); ++c) {
-        // no shown key stares at a wall from close by
-        const CameraRecord& camera = scene.cameras[c];
-        for (std::size_t k = 0; k + 1 < camera.positions.size(); ++k) {
-            const Float3 forward = rotate(conjugate(camera.rotations[k]), Float3{0, 0, -1});
-            if (walls.occluded(camera.positions[k], camera.positions[k] + forward * 180.0f)) {
-                std::snprintf(line, sizeof line, "camera %zu key %zu looks at a wall from close by", c, k);
-                problems.push_back(line);
-            }
-        }
-        const std::vector<Float3> samples = samplePath(scene.cameras[c], 10);
-        for (std::size_t i = 0; i < samples.size(); ++i) {
-            const Float3 p = samples[i];
-            const bool inside = std::any_of(rooms.begin(), rooms.end(), [&](const Box& b) {
-                return b.min.x < p.x && p.x < b.max.x && b.min.y < p.y && p.y < b.max.y && b.min.z < p.z && p.z < b.max.z;
-            });
-            if (!inside) {
-                std::snprintf(line, sizeof line, "camera %zu sample %zu (%.0f %.0f %.0f) is in no room", c, i, p.x, p.y, p.z);
-                problems.push_back(line);
-            }
-            for (const Obstacle& o : world.obstacles) {
-                const float margin = 25;
-                if (p.x > o.min.x - margin && p.x < o.max.x + margin && p.y > o.min.y - margin &&
-                    p.y < o.max.y + margin && p.z > o.min.z - margin && p.z < o.max.z + margin) {
-                    std::snprintf(line, sizeof line, "camera %zu sample %zu (%.0f %.0f %.0f) touches furniture", c, i, p.x,
-                                  p.y, p.z);
-                    problems.push_back(line);
-                    break;
-                }
-            }
-            if (i + 1 < samples.size() && walls.occluded(p, samples[i + 1])) {
-                std::snprintf(line, sizeof line, "camera %zu sample %zu (%.0f %.0f %.0f) crosses a wall", c, i, p.x, p.y, p.z);
-                problems.push_back(line);
-            }
-        }
-    }
-    return problems;
 }
 
 }  // namespace veldmoor::content

@@ -1,6 +1,5 @@
 // Turns the baked world into the scene file's records: one mesh record per mesh with
-// its polygons triangulated and grouped by material, and a check of the camera paths
-// against the room boxes, the walls and the furniture.
+// its polygons triangulated and grouped by material.
 #pragma once
 
 #include <string>
@@ -14,10 +13,5 @@ namespace veldmoor::content {
 
 // The scene records of the world; cameras are passed through.
 SceneRecord assembleScene(const WorldSpec& world, const BakedLightmaps& lightmaps, std::vector<CameraRecord> cameras);
-
-// Problems with the camera paths (empty when every shown position lies strictly inside
-// a room box, no step crosses a room wall, furniture keeps its distance and no key
-// looks at a wall from closer than 180 units).
-std::vector<std::string> checkCameraPaths(const SceneRecord& scene, const WorldSpec& world);
 
 }  // namespace veldmoor::content

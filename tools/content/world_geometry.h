@@ -55,6 +55,12 @@ struct Subject {
     float radius = 50;  // how much of the view it fills, as a sphere
 };
 
+// The inside of a room's walls, floor to ceiling (the walls' faces, not their middles).
+struct RoomBox {
+    std::string name;
+    Float3 min, max;
+};
+
 // A light of the bake: a glowing ball of `radius`, or, when `spanA` and `spanB` are set,
 // a rectangle (centre `position`, half sides spanA and spanB) that shines to the side
 // `cross(spanA, spanB)` points to, like daylight through a window.
@@ -79,6 +85,7 @@ struct WorldSpec {
     std::vector<std::array<Float3, 3>> occluders;  // the furniture's triangles, in the room
     std::vector<Subject> subjects;        // what the camera paths frame
     std::vector<std::string> roomNames;
+    std::vector<RoomBox> roomBoxes;       // per room, same order as roomNames
     std::vector<Float3> roomAmbient;      // per room, same order as roomNames
 };
 

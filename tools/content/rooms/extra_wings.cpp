@@ -27,6 +27,7 @@ void addExtraWings(InteriorBuilder& b, int wings) {
         b.addLight(roomName, {0, mid, 500}, kWarmLight, 0.8f, 800, 30);
         b.addProp(roomName, "readingtable", {-330, mid, 0}, kPi / 2);
         b.addProp(roomName, "readingtable", {330, mid, 0}, kPi / 2);
+        b.world.subjects.push_back({"reading tables", roomName, {0, mid, 80}, 400});
         b.addProp(roomName, "bookshelf ", {-400, roomBottom, 0}, 0);
         previous = roomName;
     }
