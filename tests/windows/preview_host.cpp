@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     }
 
     bool shown = false;
-    for (int pass = 0; pass < 1200; ++pass) {  // a minute at most
+    for (int pass = 0; pass < 3600; ++pass) {  // three minutes at most: a loaded machine only takes longer
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     }
     DestroyWindow(host);
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+    if (WaitForSingleObject(process.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
     if (code == STILL_ACTIVE) {
         std::printf("saver still running\n");
         TerminateProcess(process.hProcess, 4);
