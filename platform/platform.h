@@ -134,6 +134,10 @@ public:
     virtual void postQuit(int exitCode) = 0;
     // State of the left mouse button as of the last event taken.
     virtual bool leftButtonDown() = 0;
+    // True when a press of the left button was among the events taken since the last
+    // call (it clears the record): a quick click goes down and up between two frames,
+    // and the held state alone would miss it.
+    virtual bool takeLeftPress() = 0;
     // Sleeps until an event is pending or timeoutMs have passed, whichever comes first.
     virtual void waitForEvents(int timeoutMs) = 0;
 

@@ -8,7 +8,7 @@
 
 namespace veldmoor {
 
-RunMode parseCommandLine(std::string_view commandLine, std::uint32_t& parentWindow) {
+RunMode parseCommandLine(std::string_view commandLine, std::uint64_t& parentWindow) {
     std::size_t i = 0;
     const std::size_t n = commandLine.size();
     // Skip the program path: a quoted path whole, an unquoted one up to its first space.
@@ -25,12 +25,14 @@ RunMode parseCommandLine(std::string_view commandLine, std::uint32_t& parentWind
     const std::size_t letterAt = slash + 1;
     const char letter = letterAt < n ? commandLine[letterAt] : '\0';
     // The decimal number that follows the letter, directly, after a colon or spaces.
-    auto number = [&]() -> std::optional<std::uint32_t> {
+    // Window handles are pointer-sized: read as unsigned 64-bit (a long is 32 bits on
+    // Windows, and a handle above 2^31 would come out clamped).
+    auto number = [&]() -> std::optional<std::uint64_t> {
         std::size_t d = letterAt + 1;
         while (d < n && !std::isdigit(static_cast<unsigned char>(commandLine[d]))) ++d;
         if (d >= n) return std::nullopt;
         const std::string digits(commandLine.substr(d));
-        return static_cast<std::uint32_t>(std::strtol(digits.c_str(), nullptr, 10));
+        return static_cast<std::uint64_t>(std::strtoull(digits.c_str(), nullptr, 10));
     };
     switch (letter) {
     case 'C':

@@ -15,7 +15,7 @@ namespace veldmoor {
 
 // Parses the narrow command line (program path included) into a run mode; may set
 // parentWindow (the handle after /p or /c).
-RunMode parseCommandLine(std::string_view commandLine, std::uint32_t& parentWindow);
+RunMode parseCommandLine(std::string_view commandLine, std::uint64_t& parentWindow);
 
 // Our long options: every argument that begins with "--", and the same names after a
 // single dash ("-music on", "-window-id 0x1c00007"), the form xscreensaver hacks take.

@@ -31,7 +31,9 @@ void windowProcedure(const WindowEvent& event, RunMode& runMode) {
 }
 
 void pollInput(Platform& platform, RunMode& runMode) {
-    if (platform.leftButtonDown()) runMode = RunMode::Exit;
+    // The button held now, or a click that went down (and maybe up) since the last frame.
+    const bool pressed = platform.takeLeftPress();
+    if (platform.leftButtonDown() || pressed) runMode = RunMode::Exit;
 }
 
 void frameStep(RenderWindow& window, Platform& platform, bool exitOnMouseMove, RunMode& runMode) {

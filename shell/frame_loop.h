@@ -22,7 +22,7 @@ void renderFrame(Runtime& runtime);
 // Clock update, fades and the mouse rule; at the start of every frame.
 void frameStep(RenderWindow& window, Platform& platform, bool exitOnMouseMove, RunMode& runMode);
 
-// After each frame: a left click ends the run.
+// After each frame: a left click ends the run, held now or pressed since the last frame.
 void pollInput(Platform& platform, RunMode& runMode);
 
 }  // namespace veldmoor

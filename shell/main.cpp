@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     runtime.audio = audio.library();
     startProcess(runtime);
 
-    std::uint32_t parentWindow = 0;
+    std::uint64_t parentWindow = 0;
     if (host.requested) {
         runtime.runMode = RunMode::Run;
         runtime.controls.hostWindow = host.windowId != 0 ? host.windowId : platform.rootWindowId();

@@ -4,7 +4,7 @@
 
 namespace veldmoor {
 
-int runPreview(Runtime& runtime, PreviewHost& host, std::uint32_t parentWindow) {
+int runPreview(Runtime& runtime, PreviewHost& host, std::uint64_t parentWindow) {
     const DialogPicture picture = dialogPicture(runtime.platform, kPreviewBitmap);
     runtime.log.write("Creating window...");
     if (parentWindow == 0 || !host.createPreview(parentWindow, kPreviewWidth, kPreviewHeight, picture.rows())) {

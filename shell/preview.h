@@ -16,6 +16,6 @@ constexpr int kPreviewHeight = 117;
 // Runs the preview in a child of parentWindow until runtime.runMode leaves Preview;
 // returns the process exit code: 0 after the preview ran, 1 when the child window could
 // not be created (parentWindow 0, or no such window).
-int runPreview(Runtime& runtime, PreviewHost& host, std::uint32_t parentWindow);
+int runPreview(Runtime& runtime, PreviewHost& host, std::uint64_t parentWindow);
 
 }  // namespace veldmoor

@@ -23,7 +23,7 @@ bool openRunFiles(Runtime& runtime, const LongOptions& options) {
 }
 
 RunMode chooseRunMode(const LongOptions& options, const std::vector<std::string>& rest,
-                      const std::string& programPath, std::uint32_t& parentWindow) {
+                      const std::string& programPath, std::uint64_t& parentWindow) {
     if (options.selectsFlight() && !holdsSwitch(rest)) return RunMode::Run;
     return parseCommandLine(joinCommandLine(programPath, rest), parentWindow);
 }

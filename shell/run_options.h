@@ -19,7 +19,7 @@ bool openRunFiles(Runtime& runtime, const LongOptions& options);
 // The run mode: the flight when an option of ours asks for it and no switch is left,
 // otherwise what the screensaver's command line says (may set parentWindow).
 RunMode chooseRunMode(const LongOptions& options, const std::vector<std::string>& rest,
-                      const std::string& programPath, std::uint32_t& parentWindow);
+                      const std::string& programPath, std::uint64_t& parentWindow);
 
 // The choices of a run: in a host's window (xscreensaver) the host's options alone, over
 // hack defaults where every switch the host can set is off (no clock, no frame rate, no

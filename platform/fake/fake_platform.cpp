@@ -1,5 +1,7 @@
 #include "platform/fake/fake_platform.h"
 
+#include <utility>
+
 namespace veldmoor {
 
 FakePlatform::FakePlatform() {
@@ -132,6 +134,8 @@ void FakePlatform::postQuit(int exitCode) {
 }
 
 bool FakePlatform::leftButtonDown() { return leftButton; }
+
+bool FakePlatform::takeLeftPress() { return std::exchange(leftPress, false); }
 
 bool FakePlatform::getGammaRamp(GammaRamp& ramp) {
     if (!gammaReadable) return false;

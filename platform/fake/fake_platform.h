@@ -25,6 +25,7 @@ public:
     std::deque<WindowEvent> events;          // taken one by one by pollEvent
     ScreenPoint cursor{};                    // what cursorPosition reports
     bool leftButton = false;                 // what leftButtonDown reports
+    bool leftPress = false;                  // a press among the events; takeLeftPress clears it
     bool counterAvailable = true;            // queryCounter succeeds
     std::int64_t counter = 0;                // the virtual performance counter
     std::int64_t frequency = 1'000'000;      // counts per second
@@ -103,6 +104,7 @@ public:
     bool pollEvent(WindowEvent& event) override;
     void postQuit(int exitCode) override;
     bool leftButtonDown() override;
+    bool takeLeftPress() override;
     bool getGammaRamp(GammaRamp& ramp) override;
     bool setGammaRamp(const GammaRamp& ramp) override;
     void showCursor(bool visible) override;

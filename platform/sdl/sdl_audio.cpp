@@ -1,472 +1,81 @@
-// The SDL2 audio back end: device, mixer and Ogg Vorbis channels.
-// Control calls come from the main thread and hold the device lock while they touch
-// samples; the SDL callback mixes with the same lock held.
+// The SDL2 output device: SDL's audio callback asks the shared mixer
+// (platform/audio_mixer.h) for each buffer.
 #include "platform/sdl/sdl_audio.h"
 
 #include <SDL.h>
 #include <alsa/asoundlib.h>
-#include <vorbis/vorbisfile.h>
-
-#include <algorithm>
-#include <atomic>
-#include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace veldmoor {
 namespace {
 
-constexpr int kMixFrames = 1024;             // device buffer, frames
-constexpr std::uint32_t kChannelBit = 0x80000000u;
-constexpr std::uint32_t kMaxChannelsPerSample = 255;
-constexpr int kMaxDecodeErrors = 64;         // consecutive errors before a channel gives up
-
-// A read position over the sample's bytes, for libvorbisfile's callbacks.
-struct MemoryCursor {
-    const std::uint8_t* data = nullptr;
-    std::size_t size = 0;
-    std::size_t pos = 0;
-};
-
-std::size_t memoryRead(void* dst, std::size_t size, std::size_t count, void* source) {
-    auto* cursor = static_cast<MemoryCursor*>(source);
-    if (size == 0) return 0;
-    std::size_t items = std::min(count, (cursor->size - cursor->pos) / size);
-    std::memcpy(dst, cursor->data + cursor->pos, items * size);
-    cursor->pos += items * size;
-    return items;
-}
-
-int memorySeek(void* source, ogg_int64_t offset, int whence) {
-    auto* cursor = static_cast<MemoryCursor*>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<ogg_int64_t>(cursor->pos)
-                                                                  : static_cast<ogg_int64_t>(cursor->size);
-    if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-    ogg_int64_t target = base + offset;
-    if (target < 0 || target > static_cast<ogg_int64_t>(cursor->size)) return -1;
-    cursor->pos = static_cast<std::size_t>(target);
-    return 0;
-}
-
-long memoryTell(void* source) { return static_cast<long>(static_cast<MemoryCursor*>(source)->pos); }
-
-// True when the bytes are a whole sequence of Ogg pages ending with an end-of-stream
-// page: a file cut short (inside a page or at a page boundary) is refused.
-bool isCompleteOggStream(std::span<const std::uint8_t> bytes) {
-    std::size_t pos = 0;
-    bool endOfStream = false;
-    while (pos < bytes.size()) {
-        if (bytes.size() - pos < 27) return false;
-        const std::uint8_t* page = bytes.data() + pos;
-        if (std::memcmp(page, "OggS", 4) != 0 || page[4] != 0) return false;
-        std::size_t segments = page[26];
-        if (bytes.size() - pos - 27 < segments) return false;
-        std::size_t body = 0;
-        for (std::size_t i = 0; i < segments; ++i) body += page[27 + i];
-        std::size_t pageSize = 27 + segments + body;
-        if (bytes.size() - pos < pageSize) return false;
-        endOfStream = (page[5] & 0x04) != 0;
-        pos += pageSize;
-    }
-    return endOfStream;
-}
-
-struct Channel {
-    MemoryCursor cursor;
-    OggVorbis_File file{};
-    bool fileOpen = false;
-    SDL_AudioStream* resampler = nullptr;  // only when the file's rate is not the device's
-    bool playing = false;
-    bool ended = true;        // the next play starts from the beginning
-    bool loop = false;
-    bool decoderDone = false;  // no more frames to decode (resampler may still hold some)
-    std::uint64_t startOrder = 0;
-
-    ~Channel() {
-        if (resampler) SDL_FreeAudioStream(resampler);
-        if (fileOpen) ov_clear(&file);
-    }
-};
-
-struct Sample {
-    std::span<const std::uint8_t> bytes;
-    bool loop = false;
-    std::vector<std::unique_ptr<Channel>> channels;
-};
+constexpr int kBufferFrames = 1024;  // device buffer, frames
 
 void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
-// Which of the decoded channels feed the left and right outputs (Vorbis channel order).
-void stereoSources(int channels, int& left, int& right) {
-    left = 0;
-    right = channels == 1 ? 0 : (channels == 3 || channels == 5 || channels == 6) ? 2 : 1;
-}
-
 }  // namespace
 
-struct SdlAudio::State {
-    bool subsystemUp = false;
+struct SdlAudio::Device {
+    AudioMixer* mixer = nullptr;
     SDL_AudioDeviceID device = 0;
-    int frequency = 44100;
-    int error = kAudioOk;
-    std::atomic<int> volume{100};
-    std::vector<std::unique_ptr<Sample>> samples;  // index = handle - 1; freed slots are null
-    std::uint64_t playCounter = 0;
-    std::vector<float> mix;      // callback scratch, stereo frames
-    std::vector<float> decoded;  // callback scratch for the resampler path
-
-    // --- handles --------------------------------------------------------------
-    Sample* sampleOf(AudioHandle handle) {
-        if (handle == 0 || (handle & kChannelBit)) return nullptr;
-        std::size_t index = handle - 1;
-        return index < samples.size() ? samples[index].get() : nullptr;
-    }
-    Channel* channelOf(AudioHandle handle) {
-        if (!(handle & kChannelBit)) return nullptr;
-        std::size_t index = (handle & ~kChannelBit) >> 8;
-        std::size_t channel = handle & 0xff;
-        if (index >= samples.size() || !samples[index]) return nullptr;
-        auto& channels = samples[index]->channels;
-        return channel < channels.size() ? channels[channel].get() : nullptr;
-    }
-    static AudioHandle channelHandle(std::size_t sampleIndex, std::size_t channel) {
-        return kChannelBit | static_cast<AudioHandle>(sampleIndex << 8) | static_cast<AudioHandle>(channel);
-    }
-
-    // Runs f with the mixer held still.
-    template <typename F>
-    void locked(F&& f) {
-        if (device) SDL_LockAudioDevice(device);
-        f();
-        if (device) SDL_UnlockAudioDevice(device);
-    }
-
-    // --- mixing (audio thread) ---------------------------------------------------
-    // Decodes up to maxFrames stereo frames of the channel into out (interleaved,
-    // overwritten), going back to the start at the end when looping. 0: no more.
-    int decode(Channel& channel, float* out, int maxFrames) {
-        int produced = 0;
-        int errors = 0;
-        bool rewoundEmpty = false;
-        while (produced < maxFrames) {
-            float** pcm = nullptr;
-            int link = 0;
-            long frames = ov_read_float(&channel.file, &pcm, maxFrames - produced, &link);
-            if (frames > 0) {
-                const vorbis_info* info = ov_info(&channel.file, link);
-                int left = 0, right = 0;
-                stereoSources(info ? info->channels : 1, left, right);
-                for (long i = 0; i < frames; ++i) {
-                    out[2 * (produced + i)] = pcm[left][i];
-                    out[2 * (produced + i) + 1] = pcm[right][i];
-                }
-                produced += static_cast<int>(frames);
-                errors = 0;
-                rewoundEmpty = false;
-            } else if (frames == 0) {
-                // The end: a looping channel goes on with the first frame, in this same buffer.
-                if (!channel.loop || rewoundEmpty || ov_pcm_seek(&channel.file, 0) != 0) {
-                    channel.decoderDone = true;
-                    break;
-                }
-                rewoundEmpty = true;  // a second end with nothing in between: an empty stream
-            } else if (++errors > kMaxDecodeErrors) {
-                channel.decoderDone = true;
-                break;
-            }
-        }
-        return produced;
-    }
-
-    // Adds frames of the channel into the mix; stops it when it has played out.
-    void render(Channel& channel, float* mixOut, int frames) {
-        int written = 0;
-        if (!channel.resampler) {
-            if (decoded.size() < static_cast<std::size_t>(frames) * 2) decoded.resize(frames * 2);
-            while (written < frames && !channel.decoderDone) {
-                int got = decode(channel, decoded.data(), frames - written);
-                for (int i = 0; i < got * 2; ++i) mixOut[written * 2 + i] += decoded[i];
-                written += got;
-            }
-        } else {
-            int wantBytes = frames * 2 * static_cast<int>(sizeof(float));
-            if (decoded.size() < static_cast<std::size_t>(kMixFrames) * 2) decoded.resize(kMixFrames * 2);
-            while (SDL_AudioStreamAvailable(channel.resampler) < wantBytes && !channel.decoderDone) {
-                int got = decode(channel, decoded.data(), kMixFrames);
-                if (got > 0) SDL_AudioStreamPut(channel.resampler, decoded.data(), got * 2 * static_cast<int>(sizeof(float)));
-                if (channel.decoderDone) SDL_AudioStreamFlush(channel.resampler);
-            }
-            float buffer[2 * 256];
-            while (written < frames) {
-                int chunk = std::min(frames - written, 256);
-                int bytes = SDL_AudioStreamGet(channel.resampler, buffer, chunk * 2 * static_cast<int>(sizeof(float)));
-                if (bytes <= 0) break;
-                int got = bytes / static_cast<int>(2 * sizeof(float));
-                for (int i = 0; i < got * 2; ++i) mixOut[written * 2 + i] += buffer[i];
-                written += got;
-            }
-        }
-        if (written < frames && channel.decoderDone) {
-            channel.playing = false;
-            channel.ended = true;
-        }
-    }
-
-    void fill(std::uint8_t* stream, int length) {
-        int frames = length / 4;
-        if (mix.size() < static_cast<std::size_t>(frames) * 2) mix.resize(frames * 2);
-        std::fill(mix.begin(), mix.begin() + frames * 2, 0.0f);
-        for (auto& sample : samples) {
-            if (!sample) continue;
-            for (auto& channel : sample->channels)
-                if (channel->playing) render(*channel, mix.data(), frames);
-        }
-        float gain = static_cast<float>(volume.load()) / 100.0f * 32767.0f;
-        auto* out = reinterpret_cast<std::int16_t*>(stream);
-        for (int i = 0; i < frames * 2; ++i) {
-            float v = std::clamp(mix[i] * gain, -32768.0f, 32767.0f);
-            out[i] = static_cast<std::int16_t>(std::lrint(v));
-        }
-    }
 
     static void callback(void* userdata, Uint8* stream, int length) {
-        static_cast<State*>(userdata)->fill(stream, length);
+        static_cast<Device*>(userdata)->mixer->mix(reinterpret_cast<std::int16_t*>(stream), length / 4);
     }
 
-    // --- operations (main thread) ----------------------------------------------
-    bool init(int device, std::uint32_t requested, std::uint32_t flags) {
-        if (this->device) {
-            error = kAudioErrorAlready;
-            return false;
-        }
+    bool open(std::uint32_t frequency, std::uint32_t& opened) {
         // SDL reaches the sound card through libasound, which prints its own lines on
         // stderr when there is none; a missing device is ours to report, quietly.
         snd_lib_error_set_handler(&quietAlsaError);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            error = kAudioErrorDevice;
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
         SDL_AudioSpec want{};
-        want.freq = requested > 0 && requested <= 384000 ? static_cast<int>(requested) : 44100;
+        want.freq = static_cast<int>(frequency);
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        want.samples = kMixFrames;
-        want.callback = &State::callback;
+        want.samples = kBufferFrames;
+        want.callback = &Device::callback;
         want.userdata = this;
         SDL_AudioSpec have{};
-        SDL_AudioDeviceID opened = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (opened == 0) {
+        device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            error = kAudioErrorDevice;
             return false;
         }
-        subsystemUp = true;
-        this->device = opened;
-        frequency = have.freq;
-        mix.assign(static_cast<std::size_t>(std::max<int>(have.samples, kMixFrames)) * 2, 0.0f);
-        decoded.assign(mix.size(), 0.0f);
-        error = kAudioOk;
+        opened = static_cast<std::uint32_t>(have.freq);
         return true;
     }
 
-    AudioHandle sampleLoad(std::span<const std::uint8_t> bytes, std::uint32_t maxPlaybacks) {
-        if (!device) {
-            error = kAudioErrorInit;
-            return 0;
-        }
-        if (bytes.empty() || !isCompleteOggStream(bytes)) {
-            error = kAudioErrorFormat;
-            return 0;
-        }
-        auto sample = std::make_unique<Sample>();
-        sample->bytes = bytes;
-        std::uint32_t count = std::clamp<std::uint32_t>(maxPlaybacks, 1, kMaxChannelsPerSample);
-        ov_callbacks callbacks{memoryRead, memorySeek, nullptr, memoryTell};
-        for (std::uint32_t i = 0; i < count; ++i) {
-            auto channel = std::make_unique<Channel>();
-            channel->cursor = {bytes.data(), bytes.size(), 0};
-            if (ov_open_callbacks(&channel->cursor, &channel->file, nullptr, 0, callbacks) != 0) {
-                error = kAudioErrorFormat;
-                return 0;
-            }
-            channel->fileOpen = true;
-            const vorbis_info* info = ov_info(&channel->file, -1);
-            if (!info || info->channels < 1 || info->rate <= 0 || ov_pcm_total(&channel->file, -1) <= 0) {
-                error = kAudioErrorFormat;
-                return 0;
-            }
-            if (info->rate != frequency) {
-                channel->resampler = SDL_NewAudioStream(AUDIO_F32SYS, 2, static_cast<int>(info->rate), AUDIO_F32SYS,
-                                                        2, frequency);
-                if (!channel->resampler) {
-                    error = kAudioErrorFormat;
-                    return 0;
-                }
-            }
-            sample->channels.push_back(std::move(channel));
-        }
-        AudioHandle handle = 0;
-        locked([&] {
-            samples.push_back(std::move(sample));
-            handle = static_cast<AudioHandle>(samples.size());
-        });
-        error = kAudioOk;
-        return handle;
-    }
-
-    AudioHandle sampleGetChannel(AudioHandle handle, bool onlyNew) {
-        Sample* sample = sampleOf(handle);
-        if (!sample) {
-            error = kAudioErrorHandle;
-            return 0;
-        }
-        std::size_t index = handle - 1;
-        AudioHandle result = 0;
-        locked([&] {
-            std::size_t chosen = sample->channels.size();
-            for (std::size_t i = 0; i < sample->channels.size(); ++i)
-                if (!sample->channels[i]->playing) {
-                    chosen = i;
-                    break;
-                }
-            if (chosen == sample->channels.size() && !onlyNew) {
-                chosen = 0;
-                for (std::size_t i = 1; i < sample->channels.size(); ++i)
-                    if (sample->channels[i]->startOrder < sample->channels[chosen]->startOrder) chosen = i;
-            }
-            if (chosen < sample->channels.size()) {
-                sample->channels[chosen]->loop = sample->loop;
-                result = channelHandle(index, chosen);
-            }
-        });
-        error = result ? kAudioOk : kAudioErrorHandle;
-        return result;
-    }
-
-    int channelIsActive(AudioHandle handle) {
-        Channel* channel = channelOf(handle);
-        if (!channel) return 0;
-        bool playing = false;
-        locked([&] { playing = channel->playing; });
-        return playing ? 1 : 0;
-    }
-
-    void channelPlay(AudioHandle handle, bool restart) {
-        Channel* channel = channelOf(handle);
-        if (!channel) {
-            error = kAudioErrorHandle;
-            return;
-        }
-        locked([&] {
-            if (restart || channel->ended) {
-                ov_pcm_seek(&channel->file, 0);
-                if (channel->resampler) SDL_AudioStreamClear(channel->resampler);
-                channel->decoderDone = false;
-                channel->ended = false;
-            }
-            channel->playing = true;
-            channel->startOrder = ++playCounter;
-        });
-        error = kAudioOk;
-    }
-
-    void channelSetFlags(AudioHandle handle, std::uint32_t flags) {
-        bool loop = (flags & kAudioSampleLoop) != 0;
-        if (Sample* sample = sampleOf(handle)) {
-            locked([&] {
-                sample->loop = loop;
-                for (auto& channel : sample->channels) channel->loop = loop;
-            });
-        } else if (Channel* channel = channelOf(handle)) {
-            locked([&] { channel->loop = loop; });
-        } else {
-            error = kAudioErrorHandle;
-            return;
-        }
-        error = kAudioOk;
-    }
-
-    void sampleStop(AudioHandle handle) {
-        Sample* sample = sampleOf(handle);
-        if (!sample) {
-            error = kAudioErrorHandle;
-            return;
-        }
-        locked([&] {
-            for (auto& channel : sample->channels) {
-                channel->playing = false;
-                channel->ended = true;
-            }
-        });
-        error = kAudioOk;
-    }
-
-    void sampleFree(AudioHandle handle) {
-        if (!sampleOf(handle)) {
-            error = kAudioErrorHandle;
-            return;
-        }
-        std::unique_ptr<Sample> released;
-        locked([&] { released = std::move(samples[handle - 1]); });
-        error = kAudioOk;
-    }
-
-    void free() {
-        if (device) {
-            SDL_CloseAudioDevice(device);  // waits for the callback thread to end
-            device = 0;
-        }
-        samples.clear();
-        if (subsystemUp) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            subsystemUp = false;
-        }
-        error = kAudioOk;
+    void close() {
+        if (device == 0) return;
+        SDL_CloseAudioDevice(device);  // waits for the callback thread to end
+        device = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 };
 
 namespace {
 
-SdlAudio::State& state(void* context) { return *static_cast<SdlAudio::State*>(context); }
+SdlAudio::Device& device(void* context) { return *static_cast<SdlAudio::Device*>(context); }
+
+AudioOutput sdlOutput(SdlAudio::Device* d) {
+    AudioOutput output;
+    output.context = d;
+    output.open = [](void* c, std::uint32_t frequency, std::uint32_t& opened) {
+        return device(c).open(frequency, opened);
+    };
+    output.start = [](void* c) { SDL_PauseAudioDevice(device(c).device, 0); };
+    output.stop = [](void* c) { SDL_PauseAudioDevice(device(c).device, 1); };
+    output.close = [](void* c) { device(c).close(); };
+    return output;
+}
 
 }  // namespace
 
-SdlAudio::SdlAudio() : state_(std::make_unique<State>()) {}
-
-SdlAudio::~SdlAudio() { state_->free(); }
-
-AudioLibrary SdlAudio::library() {
-    AudioLibrary table;
-    table.context = state_.get();
-    table.init = [](void* c, int device, std::uint32_t frequency, std::uint32_t flags) {
-        return state(c).init(device, frequency, flags);
-    };
-    table.errorGetCode = [](void* c) { return state(c).error; };
-    table.start = [](void* c) {
-        if (state(c).device) SDL_PauseAudioDevice(state(c).device, 0);
-    };
-    table.getVolume = [](void* c) { return state(c).volume.load(); };
-    table.setVolume = [](void* c, int volume) { state(c).volume.store(std::clamp(volume, 0, 100)); };
-    // Our mixer plays no positioned sounds: the 3D factors are accepted and have no effect.
-    table.set3DFactors = [](void*, float, float, float) {};
-    table.apply3D = [](void*) {};
-    table.sampleLoad = [](void* c, std::span<const std::uint8_t> bytes, std::uint32_t maxPlaybacks,
-                          std::uint32_t) { return state(c).sampleLoad(bytes, maxPlaybacks); };
-    table.sampleGetChannel = [](void* c, AudioHandle sample, bool onlyNew) {
-        return state(c).sampleGetChannel(sample, onlyNew);
-    };
-    table.channelIsActive = [](void* c, AudioHandle channel) { return state(c).channelIsActive(channel); };
-    table.channelPlay = [](void* c, AudioHandle channel, bool restart) { state(c).channelPlay(channel, restart); };
-    table.channelSetFlags = [](void* c, AudioHandle handle, std::uint32_t flags) {
-        state(c).channelSetFlags(handle, flags);
-    };
-    table.sampleStop = [](void* c, AudioHandle sample) { state(c).sampleStop(sample); };
-    table.sampleFree = [](void* c, AudioHandle sample) { state(c).sampleFree(sample); };
-    table.stop = [](void* c) {
-        if (state(c).device) SDL_PauseAudioDevice(state(c).device, 1);
-    };
-    table.free = [](void* c) { state(c).free(); };
-    return table;
+SdlAudio::SdlAudio() : device_(std::make_unique<Device>()), mixer_(sdlOutput(device_.get())) {
+    device_->mixer = &mixer_;
 }
+
+SdlAudio::~SdlAudio() = default;
+
+AudioLibrary SdlAudio::library() { return mixer_.library(); }
 
 }  // namespace veldmoor

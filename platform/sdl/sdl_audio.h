@@ -1,11 +1,11 @@
-// The audio library on SDL2: one output device, our own float mixer with a gain of
-// volume / 100, Ogg Vorbis samples decoded from memory by libvorbisfile as they play,
-// looping without a gap. Fills in the AudioLibrary table of platform/audio_library.h.
+// The audio library on SDL2: one output device whose callback is fed by the shared mixer
+// (platform/audio_mixer.h). Fills in the AudioLibrary table of platform/audio_library.h.
 #pragma once
 
 #include <memory>
 
 #include "platform/audio_library.h"
+#include "platform/audio_mixer.h"
 
 namespace veldmoor {
 
@@ -20,10 +20,11 @@ public:
     // The operations table bound to this object; valid while the object lives.
     AudioLibrary library();
 
-    struct State;
+    struct Device;
 
 private:
-    std::unique_ptr<State> state_;
+    std::unique_ptr<Device> device_;  // declared first: the mixer closes it as it goes
+    AudioMixer mixer_;
 };
 
 }  // namespace veldmoor

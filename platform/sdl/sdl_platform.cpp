@@ -21,6 +21,7 @@
 #include <ctime>
 #include <thread>
 #include <vector>
+#include <utility>
 
 #include "platform/gtk/gtk_message_box.h"
 #include "platform/posix/signals.h"
@@ -387,6 +388,9 @@ bool SdlPlatform::pollEvent(WindowEvent& event) {
                 return true;
             }
             break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) leftPressed_ = true;
+            break;
         case SDL_KEYDOWN: {
             const SDL_Keycode key = e.key.keysym.sym;
             const bool system = (e.key.keysym.mod & KMOD_ALT) != 0 || key == SDLK_F10;
@@ -414,6 +418,8 @@ bool SdlPlatform::leftButtonDown() {
     if (!videoReady_) return false;
     return (SDL_GetMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
 }
+
+bool SdlPlatform::takeLeftPress() { return std::exchange(leftPressed_, false); }
 
 void SdlPlatform::waitForEvents(int timeoutMs) {
     if (timeoutMs <= 0) return;

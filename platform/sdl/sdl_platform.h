@@ -56,6 +56,7 @@ public:
     bool pollEvent(WindowEvent& event) override;
     void postQuit(int exitCode) override;
     bool leftButtonDown() override;
+    bool takeLeftPress() override;
     void waitForEvents(int timeoutMs) override;
     bool getGammaRamp(GammaRamp& ramp) override;
     bool setGammaRamp(const GammaRamp& ramp) override;
@@ -111,6 +112,7 @@ private:
     std::optional<ScreenMode> switchedMode_;  // the mode asked of switchDisplayMode
     bool windowClosed_ = false;  // destroyWindow came while the context still existed
     bool quitPosted_ = false;
+    bool leftPressed_ = false;  // SDL_MOUSEBUTTONDOWN (left) seen since the last takeLeftPress
     int quitCode_ = 0;
     bool signalSeen_ = false;
     // Virtual clock: counts advanced by one frame's ticks on every counter read.

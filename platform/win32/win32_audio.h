@@ -1,12 +1,12 @@
-// The audio library on waveOut: one output device fed by our own mixer thread (a gain of
-// volume / 100 over float mixing), Ogg Vorbis samples decoded from memory by
-// libvorbisfile as they play, looping without a gap, resampled linearly when a file's
-// rate is not the device's. Fills in the AudioLibrary table of platform/audio_library.h.
+// The audio library on waveOut: one output device fed by the shared mixer
+// (platform/audio_mixer.h) from a thread of its own. Fills in the AudioLibrary table of
+// platform/audio_library.h.
 #pragma once
 
 #include <memory>
 
 #include "platform/audio_library.h"
+#include "platform/audio_mixer.h"
 
 namespace veldmoor {
 
@@ -21,10 +21,11 @@ public:
     // The operations table bound to this object; valid while the object lives.
     AudioLibrary library();
 
-    struct State;
+    struct Device;
 
 private:
-    std::unique_ptr<State> state_;
+    std::unique_ptr<Device> device_;  // declared first: the mixer closes it as it goes
+    AudioMixer mixer_;
 };
 
 }  // namespace veldmoor

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/picture_scale.h"
 #include "platform/win32/win32_bitmap.h"
 #include "platform/win32/win32_text.h"
 
@@ -163,9 +164,30 @@ void Win32DialogToolkit::setCaption(DialogId dialog, int id, std::string_view te
     if (HWND w = control(dialog, id)) SetWindowTextW(w, wideFromUtf8(text).c_str());
 }
 
+namespace {
+
+// The DPI a window is drawn at: its monitor's (per-monitor awareness, Windows 10 1607
+// and later), else the system's.
+int windowDpi(HWND window) {
+    using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow)
+        if (const UINT dpi = getDpiForWindow(window); dpi > 0) return static_cast<int>(dpi);
+    HDC dc = GetDC(window);
+    const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 96;
+    if (dc) ReleaseDC(window, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+}  // namespace
+
 void Win32DialogToolkit::setPicture(DialogId dialog, int id, PictureRows picture) {
     HWND w = control(dialog, id);
-    HBITMAP bitmap = w ? makeBitmap(picture) : nullptr;
+    // The control has grown with the dialog's font on a scaled screen: so does its picture.
+    const int dpi = w ? windowDpi(w) : 96;
+    const ScaledPicture scaled = dpi != 96 ? scalePicture(picture, dpi, 96) : ScaledPicture{};
+    HBITMAP bitmap = w ? makeBitmap(dpi != 96 ? scaled.rows() : picture) : nullptr;
     if (!bitmap) return;
     Dialog& d = dialogs_[dialog];
     auto old = d.pictures.find(id);

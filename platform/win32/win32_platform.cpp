@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/win32/win32_display_guardian.h"
@@ -123,6 +124,10 @@ void Win32Platform::restoreDisplayMode() {
 }
 
 ScreenMode Win32Platform::primaryScreenSize() {
+    // The display's mode is in physical pixels whatever the process's DPI awareness; the
+    // system metrics are scaled down on a scaled screen when the manifest is not honoured.
+    ScreenMode mode;
+    if (readDisplayMode(mode) && mode.width > 0 && mode.height > 0) return mode;
     HDC screen = GetDC(nullptr);
     const int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) : 0;
     if (screen) ReleaseDC(nullptr, screen);
@@ -354,6 +359,9 @@ LRESULT Win32Platform::handleMessage(HWND window, UINT message, WPARAM wParam, L
         events_.push_back({WindowEventKind::KeyDown, static_cast<int>(wParam), true, 0});
         if (wParam == VK_F4) break;
         return 0;
+    case WM_LBUTTONDOWN:
+        leftPressed_ = true;
+        break;
     case WM_PAINT:
         ValidateRect(window, nullptr);
         events_.push_back({WindowEventKind::Paint, 0, false, 0});
@@ -401,6 +409,8 @@ bool Win32Platform::pollEvent(WindowEvent& event) {
 void Win32Platform::postQuit(int exitCode) { PostQuitMessage(exitCode); }
 
 bool Win32Platform::leftButtonDown() { return (GetKeyState(VK_LBUTTON) & 0x8000) != 0; }
+
+bool Win32Platform::takeLeftPress() { return std::exchange(leftPressed_, false); }
 
 void Win32Platform::waitForEvents(int timeoutMs) {
     if (timeoutMs <= 0 || !events_.empty()) return;

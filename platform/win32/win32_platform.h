@@ -49,6 +49,7 @@ public:
     bool pollEvent(WindowEvent& event) override;
     void postQuit(int exitCode) override;
     bool leftButtonDown() override;
+    bool takeLeftPress() override;
     void waitForEvents(int timeoutMs) override;
     bool getGammaRamp(GammaRamp& ramp) override;
     bool setGammaRamp(const GammaRamp& ramp) override;
@@ -106,6 +107,7 @@ private:
     HANDLE guardianPipe_ = nullptr;     // our end of the guardian's pipe
     HANDLE guardianProcess_ = nullptr;
     std::deque<WindowEvent> events_;  // events the window procedure has turned out
+    bool leftPressed_ = false;        // WM_LBUTTONDOWN seen since the last takeLeftPress
     // "Bitmap" resources as BMP files: the stored DIB behind a file header made once.
     std::map<int, std::vector<std::uint8_t>> bitmapFiles_;
     std::int64_t virtualCounter_ = 0;

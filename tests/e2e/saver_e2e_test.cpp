@@ -134,6 +134,20 @@ TEST(SaverEndToEnd, FullScreenRunEndsOnAKeyButNotOnTheSpaceBar) {
     EXPECT_NE(test::readFile(log).find("Set old Gamma: "), std::string::npos);
 }
 
+TEST(SaverEndToEnd, AQuickClickBetweenTwoFramesEndsTheRun) {
+    // Two frames a second: xdotool's press and release both land between two frames, so
+    // the button is up again when the frame looks; the press itself must end the run. The
+    // pointer does not move, so the mouse rule cannot end it instead.
+    test::TempDir dir;
+    const std::string log = (dir.path() / "log.txt").string();
+    Process saver(VELDMOOR3D_PATH, {"/s", "--max-fps", "2", "--capture-frames", "3", "--capture-dir",
+                                    dir.path().string(), "--log", log, "--messages", "stderr"});
+    ASSERT_TRUE(waitForFile(dir.path() / "frame-3.png", saver)) << saver.errors();
+    test::runTool("xdotool click 1");
+    EXPECT_EQ(saver.wait(60s), 0) << "a click ends the run";
+    EXPECT_NE(test::readFile(log).find("Set old Gamma: "), std::string::npos);
+}
+
 TEST(SaverEndToEnd, TerminationSignalsEndTheRunThroughTheNormalShutdown) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         test::TempDir dir;

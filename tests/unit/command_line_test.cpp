@@ -14,7 +14,7 @@ namespace {
 struct SwitchCase {
     const char* commandLine;
     RunMode mode;
-    std::uint32_t parentWindow;  // expected, starting from 77 before the parse
+    std::uint64_t parentWindow;  // expected, starting from 77 before the parse
 };
 
 TEST(CommandLine, SwitchesChooseTheRunMode) {
@@ -32,6 +32,10 @@ TEST(CommandLine, SwitchesChooseTheRunMode) {
         {"saver.scr /p", RunMode::Preview, 77},
         {"saver.scr /c:5678", RunMode::Configure, 5678},
         {"saver.scr /c", RunMode::Configure, 0},
+        // Handles are pointer-sized: above 2^31, above 2^32 and a sign-extended one
+        {"saver.scr /p 3000000000", RunMode::Preview, 3000000000u},
+        {"saver.scr /p:4294967297", RunMode::Preview, 4294967297u},
+        {"saver.scr /c:18446744071562133536", RunMode::Configure, 0xFFFFFFFF80010020u},
         {"saver.scr /t", RunMode::Preview, 77},
         {"\"C:\\My Savers\\veld-moor/3d.scr\" /s", RunMode::Run, 77},
         {"\"C:\\My Savers\\veld-moor/3d.scr\"", RunMode::Configure, 77},
@@ -39,7 +43,7 @@ TEST(CommandLine, SwitchesChooseTheRunMode) {
         {"\"unterminated /s", RunMode::Configure, 77},
     };
     for (const SwitchCase& c : cases) {
-        std::uint32_t parent = 77;
+        std::uint64_t parent = 77;
         EXPECT_EQ(parseCommandLine(c.commandLine, parent), c.mode) << c.commandLine;
         EXPECT_EQ(parent, c.parentWindow) << c.commandLine;
     }
@@ -84,7 +88,7 @@ struct InvocationCase {
     const char* error;               // a part of the error line, or null for none
     std::optional<std::uint64_t> host;  // the host's window (0: the root window), or none
     RunMode mode;                    // without a host window
-    std::uint32_t parentWindow;      // after /p or /c, from 0
+    std::uint64_t parentWindow;      // after /p or /c, from 0
 };
 
 TEST(CommandLine, HostAndScreensaverFormsOnLinux) {
@@ -140,7 +144,7 @@ TEST(CommandLine, HostAndScreensaverFormsOnLinux) {
             EXPECT_EQ(invocation.host.windowId, *c.host) << label;
             continue;
         }
-        std::uint32_t parent = 0;
+        std::uint64_t parent = 0;
         EXPECT_EQ(chooseRunMode(invocation.parsed.options, invocation.parsed.rest, "veldmoor3d", parent), c.mode)
             << label;
         EXPECT_EQ(parent, c.parentWindow) << label;
@@ -217,7 +221,7 @@ TEST(CommandLine, ManPageAndUsageNameTheSameOptions) {
 
 TEST(CommandLine, JoinQuotesAProgramPathWithSpaces) {
     EXPECT_EQ(joinCommandLine("/opt/veld moor/veldmoor3d", {"/p", "1234"}), "\"/opt/veld moor/veldmoor3d\" /p 1234");
-    std::uint32_t parent = 0;
+    std::uint64_t parent = 0;
     EXPECT_EQ(parseCommandLine(joinCommandLine("/opt/veld-moor/veldmoor3d", {}), parent), RunMode::Configure)
         << "a path without spaces is skipped whole, its own slashes and dashes included";
     EXPECT_EQ(parseCommandLine(joinCommandLine("/opt/veld moor/bin", {"/s"}), parent), RunMode::Run);

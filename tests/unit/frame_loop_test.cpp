@@ -92,6 +92,27 @@ TEST_F(FrameStepFixture, WindowProcedureEndsOnKeysButSpaceAndSystemKeys) {
     EXPECT_EQ(mode, RunMode::Exit);
 }
 
+TEST_F(FrameStepFixture, ClickEndsTheRunWhetherHeldOrAlreadyReleased) {
+    struct Case {
+        bool held;     // the button is down after the frame
+        bool pressed;  // a press was among the frame's events
+        bool exits;
+    };
+    const Case cases[] = {{false, false, false}, {true, false, true}, {false, true, true}, {true, true, true}};
+    for (const Case& c : cases) {
+        platform.leftButton = c.held;
+        platform.leftPress = c.pressed;
+        RunMode mode = RunMode::Run;
+        pollInput(platform, mode);
+        EXPECT_EQ(mode == RunMode::Exit, c.exits) << "held " << c.held << " pressed " << c.pressed;
+        // The press is taken once: the next frame does not see it again.
+        platform.leftButton = false;
+        mode = RunMode::Run;
+        pollInput(platform, mode);
+        EXPECT_EQ(mode, RunMode::Run) << "held " << c.held << " pressed " << c.pressed;
+    }
+}
+
 TEST_F(FrameStepFixture, MouseRuleComparesConsecutiveFrames) {
     struct Case {
         bool enabled;

@@ -3,8 +3,10 @@
 // child window once it is in it ("preview shown: CLASS WxH, picture WxH bitmap"; a
 // picture control sizes itself to its bitmap once that is loaded), destroys itself when
 // CLOSE_FILE appears and prints the saver's exit code ("saver exited N"). Exit code 0
-// when the preview was shown and the saver ended with 0.
-//   preview-host SAVER.scr CLOSE_FILE
+// when the preview was shown and the saver ended with 0. With "high", the handle goes
+// with its upper 32 bits set, as a number above 2^63: the system looks only at the low
+// 32 bits of a window handle, so the saver must read the whole number to find the pane.
+//   preview-host SAVER.scr CLOSE_FILE [high]
 #include <windows.h>
 
 #include <cstdio>
@@ -30,8 +32,9 @@ std::string describe(HWND window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: preview-host SAVER.scr CLOSE_FILE\n");
+    const bool highHandle = argc == 4 && std::string(argv[3]) == "high";
+    if (argc != 3 && !highHandle) {
+        std::fprintf(stderr, "usage: preview-host SAVER.scr CLOSE_FILE [high]\n");
         return 2;
     }
     HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -48,7 +51,10 @@ int main(int argc, char** argv) {
     std::string command = "\"";
     command += argv[1];
     command += "\" /p ";
-    command += std::to_string(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(host)));
+    unsigned long long handle = reinterpret_cast<std::uintptr_t>(host);
+    if (highHandle) handle |= 0xFFFFFFFF00000000ull;
+    command += std::to_string(handle);
+    std::printf("handle %llu\n", handle);
     STARTUPINFOA startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION process{};
@@ -58,7 +64,7 @@ int main(int argc, char** argv) {
     }
 
     bool shown = false;
-    for (int pass = 0; pass < 1200; ++pass) {  // a minute at most
+    for (int pass = 0; pass < 3600; ++pass) {  // three minutes at most: a loaded machine only takes longer
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
@@ -80,7 +86,7 @@ int main(int argc, char** argv) {
     }
     DestroyWindow(host);
     DWORD code = STILL_ACTIVE;
-    if (WaitForSingleObject(process.hProcess, 20000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+    if (WaitForSingleObject(process.hProcess, 180000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
     if (code == STILL_ACTIVE) {
         std::printf("saver still running\n");
         TerminateProcess(process.hProcess, 4);

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     runtime.audio = audio.library();
     startProcess(runtime);
 
-    std::uint32_t parentWindow = 0;
+    std::uint64_t parentWindow = 0;
     runtime.runMode = chooseRunMode(options, parsed.rest, argc > 0 ? argv[0] : "veldmoor3d", parentWindow);
     applyRunOptions(runtime, options);
 
