@@ -53,11 +53,30 @@ struct AudioChannel {
     std::uint32_t byteCount = 0;
 };
 
-// -x, x, -x, x in the low four 16-bit lanes, zeros above.
-inline __m128i signedPair(std::int32_t x) {
-    const std::uint32_t pair = std::uint32_t(x) << 16 | (std::uint32_t(-x) & 0xFFFF);
-    return _mm_shuffle_epi32(_mm_cvtsi32_si128(int(pair)), 0x50);
-}
+// Rows of eight 16-bit lanes indexed by a byte, so that a lane vector costs one load.
+struct LaneRows {
+    alignas(16) std::int16_t rows[256][8];
+    __m128i operator[](std::uint32_t i) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(rows[i])); }
+};
+
+// Row b: the error base e = 8 * b (b taken as a signed byte) in every lane.
+constexpr LaneRows kErrorBase = [] {
+    LaneRows t{};
+    for (int b = 0; b < 256; ++b)
+        for (auto& lane : t.rows[b]) lane = std::int16_t(std::int8_t(std::uint8_t(b)) * 8);
+    return t;
+}();
+
+// Row b: -x, x, -x, x, 0, 0, 0, 0 for x = b taken as a signed byte.
+constexpr LaneRows kSignedPair = [] {
+    LaneRows t{};
+    for (int b = 0; b < 256; ++b) {
+        const std::int16_t x = std::int8_t(std::uint8_t(b));
+        t.rows[b][0] = t.rows[b][2] = std::int16_t(-x);
+        t.rows[b][1] = t.rows[b][3] = x;
+    }
+    return t;
+}();
 
 // Every 32 bytes of a channel: the weight whose term had the smallest error sum (the
 // first one on ties) moves one step, and the sums start again.
@@ -91,7 +110,7 @@ inline __m128i signedPair(std::int32_t x) {
 
 // The byte the predictor of channel v gives for the decoded symbol delta (0..255).
 // channelDelta is the delta of the previous byte of any channel and cdPair its
-// signedPair; both become this byte's.
+// kSignedPair row; both become this byte's.
 [[gnu::always_inline]] inline std::uint8_t predictAudio(AudioChannel& v, std::int32_t& channelDelta,
                                                         __m128i& cdPair, std::uint32_t delta) {
     // The terms shift by one place: each pair moves up, the new d2 = lastDelta - d1 is
@@ -110,20 +129,19 @@ inline __m128i signedPair(std::int32_t x) {
     // byte conversions below.
     const std::int32_t p = (8 * v.lastByte + _mm_cvtsi128_si32(dot) + v.w5 * cd) >> 3;
     const std::int32_t ch = p - std::int32_t(delta);
-    const std::int32_t newDelta = std::int8_t(std::uint8_t(ch - v.lastByte));
+    const std::uint8_t newDelta = std::uint8_t(ch - v.lastByte);
     v.lastByte = ch & 0xFF;
 
     // The error of each term against e: lanes e + (-d1, d1, ...) and e + (0, -cd, cd).
-    const std::int32_t e = std::int32_t(std::int8_t(std::uint8_t(delta))) * 8;
-    const __m128i ev = _mm_set1_epi16(std::int16_t(e));
+    const __m128i ev = kErrorBase[delta];
     const __m128i zero = _mm_setzero_si128();
     __m128i x = _mm_add_epi16(ev, pairs);
     v.sums = _mm_add_epi16(v.sums, _mm_max_epi16(x, _mm_sub_epi16(zero, x)));
     __m128i y = _mm_add_epi16(ev, _mm_slli_si128(cdPair, 2));
     v.sums0 = _mm_add_epi16(v.sums0, _mm_max_epi16(y, _mm_sub_epi16(zero, y)));
 
-    channelDelta = newDelta;
-    cdPair = v.lastPair = signedPair(newDelta);
+    channelDelta = std::int8_t(newDelta);
+    cdPair = v.lastPair = kSignedPair[newDelta];
     if ((++v.byteCount & 31) == 0) adaptWeights(v);
     return std::uint8_t(ch);
 }
@@ -234,16 +252,23 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     std::uint64_t bits = c.bits;
     std::uint32_t count = c.count;
     std::int32_t delta = channelDelta;
-    __m128i deltaPair = signedPair(delta);
+    __m128i deltaPair = kSignedPair[std::uint8_t(delta)];
     std::uint8_t* to = out;
     std::uint8_t* const end = out + n;
     bool stopped = false;
-    auto step = [&](AudioChannel& ch, const DecodeTable& table) __attribute__((always_inline)) {
-        std::uint64_t ahead;
-        std::memcpy(&ahead, in, 8);
-        bits |= __builtin_bswap64(ahead) >> count;
-        in += (63 - count) >> 3;
-        count |= 56;
+    // The register holds at least 56 bits after a fill and an audio symbol takes at most
+    // 15, so a fill before every second symbol is enough: the steps come in groups of an
+    // even number (the channels once or twice) with a fill before each even step.
+    constexpr std::uint32_t kGroup = N % 2 == 0 ? N : 2 * N;
+    auto step = [&]<std::uint32_t I>(std::integral_constant<std::uint32_t, I>) __attribute__((always_inline)) {
+        if constexpr (I % 2 == 0) {
+            std::uint64_t ahead;
+            std::memcpy(&ahead, in, 8);
+            bits |= __builtin_bswap64(ahead) >> count;
+            in += (63 - count) >> 3;
+            count |= 56;
+        }
+        const DecodeTable& table = *t[I % N];
         std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
         if (__builtin_expect(f == 0, 0)) f = longCode(table, std::uint32_t(bits >> 48));
         bits <<= f >> 12;
@@ -253,13 +278,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             stopped = true;
             return false;
         }
-        *to++ = predictAudio(ch, delta, deltaPair, s);
+        *to++ = predictAudio(v[I % N], delta, deltaPair, s);
         return to != end;
     };
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        while ((step(v[I], *t[I]) && ...)) {
+    [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
+        while ((step(std::integral_constant<std::uint32_t, I>{}) && ...)) {
         }
-    }(std::make_index_sequence<N>{});
+    }(std::make_integer_sequence<std::uint32_t, kGroup>{});
     const std::uint32_t done = std::uint32_t(to - out);
     for (std::uint32_t i = 0; i < N; ++i) channels[(channel + i) % N] = v[i];
     channel = (channel + done) % N;
