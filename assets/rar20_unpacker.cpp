@@ -307,6 +307,13 @@ std::uint32_t decodeAudioRun(BitBuffer& c, const DecodeTable* codes, AudioChanne
     }
 }
 
+template <std::size_t N>
+inline void copyBlock(std::uint8_t* to, const std::uint8_t* from) {
+    std::uint8_t block[N];
+    std::memcpy(block, from, N);
+    std::memcpy(to, block, N);
+}
+
 struct FreeWindow {
     void operator()(std::uint8_t* p) const { std::free(p); }
 };
@@ -344,13 +351,16 @@ void buildDecodeTable(DecodeTable& table, const std::uint8_t* lengths, std::uint
     // multiples of 2^(16 - length), so the first kFastBits bits decide them.
     constexpr int shift = 16 - DecodeTable::kFastBits;
     constexpr std::uint32_t entries = 1u << DecodeTable::kFastBits;
+    // Within one length, consecutive codes cover aligned runs of 2^(kFastBits - length)
+    // entries (the limits of these lengths are multiples of that run), one symbol each.
     std::uint32_t x = 0;
     for (int len = 1; len <= DecodeTable::kFastBits && x < entries; ++len) {
         std::uint32_t end = table.limit[len] >= 0xFFFF ? entries : table.limit[len] >> shift;
-        for (; x < end; ++x) {
+        const std::uint32_t run = 1u << (DecodeTable::kFastBits - len);
+        for (; x < end; x += run) {
             std::uint32_t k = table.firstIndex[len] + (((x << shift) - table.limit[len - 1]) >> (16 - len));
             if (k >= n) k = 0;
-            table.fast[x] = std::uint16_t(len << 12 | table.symbols[k]);
+            std::fill_n(table.fast + x, run, std::uint16_t(len << 12 | table.symbols[k]));
         }
     }
     for (; x < entries; ++x) table.fast[x] = 0;
@@ -543,9 +553,23 @@ struct RarUnpacker::State {
                 const std::uint8_t* from = to - distance;
                 wp += length;
                 if (distance >= 8) {
-                    // Eight bytes at a time read only bytes already final, as the byte-wise copy would.
-                    for (; length >= 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-                } else if (distance == 1) {
+                    // Blocks of up to eight bytes read only bytes already final, as the byte-wise
+                    // copy would, so blocks may overlap: the last one ends at the match's end.
+                    if (length >= 8) {
+                        for (std::uint32_t i = 0; i + 8 < length; i += 8) copyBlock<8>(to + i, from + i);
+                        copyBlock<8>(to + length - 8, from + length - 8);
+                    } else if (length >= 4) {
+                        copyBlock<4>(to, from);
+                        copyBlock<4>(to + length - 4, from + length - 4);
+                    } else if (length >= 2) {
+                        copyBlock<2>(to, from);
+                        copyBlock<2>(to + length - 2, from + length - 2);
+                    } else if (length == 1) {
+                        *to = *from;
+                    }
+                    return;
+                }
+                if (distance == 1) {
                     std::memset(to, *from, length);
                     return;
                 }
@@ -600,37 +624,51 @@ struct RarUnpacker::State {
                 }
                 continue;
             }
-            std::uint32_t s = c.decode(mainCode);
-            if (s < 256) {
-                w[wp++] = std::uint8_t(s);
-                --left;
-            } else if (s >= 270) {
-                std::uint32_t i = s - 270;
-                std::uint32_t length = lengthBase[i] + 3 + c.extra(lengthExtra[i]);
-                std::uint32_t j = c.decode(distCode);
-                std::uint32_t distance = distBase[j] + 1 + c.extra(distExtra[j]);
-                if (distance >= 0x40000) ++length;
-                if (distance >= 0x2000) ++length;
-                copy(length, distance);
-            } else if (s == 269) {
-                save();
-                readTables();
-                load();
-                updateStop();
-            } else if (s == 256) {
-                copy(lastLen, lastDist);
-            } else if (s <= 260) {
-                std::uint32_t distance = recentDist[(recentIndex - (s - 256)) & 3];
-                std::uint32_t j = c.decode(repLenCode);
-                std::uint32_t length = lengthBase[j] + 2 + c.extra(lengthExtra[j]);
-                if (distance >= 0x101) ++length;
-                if (distance >= 0x2000) ++length;
-                if (distance >= 0x40000) ++length;
-                copy(length, distance);
-            } else {
-                std::uint32_t i = s - 261;
-                std::uint32_t distance = shortDistBase[i] + 1 + c.extra(shortDistExtra[i]);
-                copy(2, distance);
+            // LZ steps for as long as none of the loop-top checks can fire: the flush
+            // test not before R - kFlushMargin more bytes (R: the free room now), the
+            // refill and end tests not while the register's next load lies at or before
+            // both limits (the bit position is never past it).
+            const std::uint32_t room = (flushPos - wp) & kWindowMask;
+            const std::int32_t stopLeft = std::int32_t(std::max<std::int64_t>(
+                0, std::int64_t(left) - ((room == 0 ? kWindowSize : room) - kFlushMargin)));
+            const std::int64_t inLimit = std::min<std::int64_t>(kInBufSize - 30, stopAt);
+            for (;;) {
+                std::uint32_t s = c.decode(mainCode);
+                if (s < 256) {
+                    w[wp++] = std::uint8_t(s);
+                    --left;
+                } else if (s >= 270) {
+                    std::uint32_t i = s - 270;
+                    std::uint32_t length = lengthBase[i] + 3 + c.extra(lengthExtra[i]);
+                    std::uint32_t j = c.decode(distCode);
+                    std::uint32_t distance = distBase[j] + 1 + c.extra(distExtra[j]);
+                    if (distance >= 0x40000) ++length;
+                    if (distance >= 0x2000) ++length;
+                    copy(length, distance);
+                } else if (s == 269) {
+                    save();
+                    readTables();
+                    load();
+                    updateStop();
+                    break;
+                } else if (s == 256) {
+                    copy(lastLen, lastDist);
+                } else if (s <= 260) {
+                    std::uint32_t distance = recentDist[(recentIndex - (s - 256)) & 3];
+                    std::uint32_t j = c.decode(repLenCode);
+                    std::uint32_t length = lengthBase[j] + 2 + c.extra(lengthExtra[j]);
+                    if (distance >= 0x101) ++length;
+                    if (distance >= 0x2000) ++length;
+                    if (distance >= 0x40000) ++length;
+                    copy(length, distance);
+                } else {
+                    std::uint32_t i = s - 261;
+                    std::uint32_t distance = shortDistBase[i] + 1 + c.extra(shortDistExtra[i]);
+                    copy(2, distance);
+                }
+                if (left < stopLeft || std::int64_t(c.next) > inLimit) break;
+                wp &= kWindowMask;
+                c.fill();
             }
         }
         save();
