@@ -360,7 +360,14 @@ void buildDecodeTable(DecodeTable& table, const std::uint8_t* lengths, std::uint
         for (; x < end; x += run) {
             std::uint32_t k = table.firstIndex[len] + (((x << shift) - table.limit[len - 1]) >> (16 - len));
             if (k >= n) k = 0;
-            std::fill_n(table.fast + x, run, std::uint16_t(len << 12 | table.symbols[k]));
+            const std::uint16_t entry = std::uint16_t(len << 12 | table.symbols[k]);
+            if (run >= 8) {
+                const __m128i entries8 = _mm_set1_epi16(std::int16_t(entry));
+                for (std::uint32_t j = 0; j < run; j += 8)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.fast + x + j), entries8);
+            } else {
+                std::fill_n(table.fast + x, run, entry);
+            }
         }
     }
     for (; x < entries; ++x) table.fast[x] = 0;
@@ -542,7 +549,7 @@ struct RarUnpacker::State {
         std::int64_t stopAt = 0;
         auto updateStop = [&] { stopAt = std::int64_t(packedEnd) + 4 - std::int64_t(bufBase); };
         updateStop();
-        auto copy = [&](std::uint32_t length, std::uint32_t distance) {
+        auto copy = [&](std::uint32_t length, std::uint32_t distance) __attribute__((always_inline)) {
             recentDist[recentIndex & 3] = distance;
             ++recentIndex;
             lastDist = distance;
@@ -573,7 +580,17 @@ struct RarUnpacker::State {
                     std::memset(to, *from, length);
                     return;
                 }
-                while (length--) *to++ = *from++;
+                std::uint32_t i = 0;
+                if (distance >= 2 && length >= 8) {
+                    // The byte-wise copy repeats the distance bytes before the match: eight
+                    // bytes of that pattern, stored at every multiple of the distance that
+                    // fits in steps of up to eight, agree wherever they overlap.
+                    std::uint8_t pattern[8];
+                    for (std::uint32_t k = 0; k < 8; ++k) pattern[k] = from[k % distance];
+                    const std::uint32_t stride = 8 - 8 % distance;
+                    for (; i + 8 <= length; i += stride) std::memcpy(to + i, pattern, 8);
+                }
+                for (; i < length; ++i) to[i] = from[i];
                 return;
             }
             for (std::uint32_t i = 0; i < length; ++i) {
