@@ -142,7 +142,6 @@ constexpr LaneRows kSignedPair = [] {
 
     channelDelta = std::int8_t(newDelta);
     cdPair = v.lastPair = kSignedPair[newDelta];
-    if ((++v.byteCount & 31) == 0) adaptWeights(v);
     return std::uint8_t(ch);
 }
 
@@ -256,6 +255,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     std::uint8_t* to = out;
     std::uint8_t* const end = out + n;
     bool stopped = false;
+    // Every 32 bytes of a channel its weights adapt. Channel k takes the bytes k, k + N,
+    // ...; nextAdapt[k] is the output offset just after its next 32nd byte, adaptAt the
+    // nearest of them.
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(out);
+    std::uintptr_t nextAdapt[N];
+    for (std::uint32_t k = 0; k < N; ++k) nextAdapt[k] = base + k + (31 - (v[k].byteCount & 31)) * N + 1;
+    std::uintptr_t adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
     // The register holds at least 56 bits after a fill and an audio symbol takes at most
     // 15, so a fill before every second symbol is enough: the steps come in groups of an
     // even number (the channels once or twice) with a fill before each even step.
@@ -279,6 +285,11 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             return false;
         }
         *to++ = predictAudio(v[I % N], delta, deltaPair, s);
+        if (__builtin_expect(reinterpret_cast<std::uintptr_t>(to) == adaptAt, 0)) {
+            adaptWeights(v[I % N]);
+            nextAdapt[I % N] += 32 * N;
+            adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+        }
         return to != end;
     };
     [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
@@ -286,6 +297,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
         }
     }(std::make_integer_sequence<std::uint32_t, kGroup>{});
     const std::uint32_t done = std::uint32_t(to - out);
+    for (std::uint32_t k = 0; k < N; ++k) v[k].byteCount += done / N + (k < done % N ? 1 : 0);
     for (std::uint32_t i = 0; i < N; ++i) channels[(channel + i) % N] = v[i];
     channel = (channel + done) % N;
     channelDelta = delta;
