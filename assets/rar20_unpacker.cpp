@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include <emmintrin.h>
 
 namespace veldmoor {
 namespace {
@@ -35,21 +38,122 @@ using rar20::lengthExtra;
 using rar20::shortDistBase;
 using rar20::shortDistExtra;
 
-// Four 32-bit lanes: the error sums are updated eleven at a time.
-using Lanes = std::int32_t __attribute__((vector_size(16)));
-
+// The predictor of one channel. Its terms d1..d4, weights and error sums are 16-bit
+// lanes: the deltas are bytes, so d1 lies in -128..127 and d2..d4 in -255..255, the
+// weights in -17..16, and every error term |e -+ d| is at most 1024 + 255, so the sums
+// of the 32 bytes between resets stay below 2^16 and the lanes hold them unsigned.
 struct AudioChannel {
-    std::int32_t w1 = 0, w2 = 0, w3 = 0, w4 = 0, w5 = 0;
-    std::int32_t d1 = 0, d2 = 0, d3 = 0, d4 = 0;
-    std::int32_t lastDelta = 0;
-    // The eleven error sums: errorSum[0], [9] and [10] as scalars, errorSum[1, 3, 5, 7]
-    // (against -d1..-d4) and [2, 4, 6, 8] (against +d1..+d4) as lanes. They stay far
-    // below 2^31 (32 bytes of at most 2040 each), so signed lanes hold them exactly.
-    std::int32_t errorSum0 = 0, errorSum9 = 0, errorSum10 = 0;
-    Lanes errorSumMinus = {}, errorSumPlus = {};
-    std::uint32_t byteCount = 0;
+    __m128i pairs = _mm_setzero_si128();     // -d1, d1, -d2, d2, -d3, d3, -d4, d4
+    __m128i lastPair = _mm_setzero_si128();  // -lastDelta, lastDelta, -lastDelta, lastDelta, 0...
+    __m128i weights = _mm_setzero_si128();   // 0, w1, 0, w2, 0, w3, 0, w4
+    __m128i sums = _mm_setzero_si128();      // error sums 1..8: |e - d1|, |e + d1|, ... |e + d4|
+    __m128i sums0 = _mm_setzero_si128();     // error sums 0, 9, 10: |e|, |e - cd|, |e + cd|; lanes 3..7 unused
+    std::int32_t w5 = 0;
     std::int32_t lastByte = 0;  // kept as 0..255: only its low byte reaches the output
+    std::uint32_t byteCount = 0;
 };
+
+// Rows of eight 16-bit lanes indexed by a byte, so that a lane vector costs one load.
+struct LaneRows {
+    alignas(16) std::int16_t rows[256][8];
+    __m128i operator[](std::uint32_t i) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(rows[i])); }
+};
+
+// Row b: the error base e = 8 * b (b taken as a signed byte) in every lane.
+constexpr LaneRows kErrorBase = [] {
+    LaneRows t{};
+    for (int b = 0; b < 256; ++b)
+        for (auto& lane : t.rows[b]) lane = std::int16_t(std::int8_t(std::uint8_t(b)) * 8);
+    return t;
+}();
+
+// Row b: -x, x, -x, x, 0, 0, 0, 0 for x = b taken as a signed byte.
+constexpr LaneRows kSignedPair = [] {
+    LaneRows t{};
+    for (int b = 0; b < 256; ++b) {
+        const std::int16_t x = std::int8_t(std::uint8_t(b));
+        t.rows[b][0] = t.rows[b][2] = std::int16_t(-x);
+        t.rows[b][1] = t.rows[b][3] = x;
+    }
+    return t;
+}();
+
+// Every 32 bytes of a channel: the weight whose term had the smallest error sum (the
+// first one on ties) moves one step, and the sums start again.
+[[gnu::noinline]] void adaptWeights(AudioChannel& v) {
+    alignas(16) std::uint16_t sums[8], sums0[8];
+    alignas(16) std::int16_t weights[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums), v.sums);
+    _mm_store_si128(reinterpret_cast<__m128i*>(sums0), v.sums0);
+    v.sums = v.sums0 = _mm_setzero_si128();
+    // Keys sum << 4 | index: the smallest key is the smallest sum with the lowest index.
+    std::uint32_t best = std::uint32_t(sums0[0]) << 4;
+    for (std::uint32_t k = 0; k < 8; ++k) best = std::min(best, std::uint32_t(sums[k]) << 4 | (k + 1));
+    best = std::min(best, std::uint32_t(sums0[1]) << 4 | 9);
+    best = std::min(best, std::uint32_t(sums0[2]) << 4 | 10);
+    const std::uint32_t index = best & 15;
+    if (index == 0) return;
+    _mm_store_si128(reinterpret_cast<__m128i*>(weights), v.weights);
+    std::int32_t w = index < 9 ? weights[(index - 1) | 1] : v.w5;  // w1..w4 sit in the odd lanes
+    if (index & 1) {
+        if (w >= -16) --w;
+    } else {
+        if (w < 16) ++w;
+    }
+    if (index < 9) {
+        weights[(index - 1) | 1] = std::int16_t(w);
+        v.weights = _mm_load_si128(reinterpret_cast<const __m128i*>(weights));
+    } else {
+        v.w5 = w;
+    }
+}
+
+// The byte the predictor of channel v gives for the decoded symbol delta (0..255).
+// channelDelta is the delta of the previous byte of any channel and cdPair its
+// kSignedPair row; both become this byte's.
+[[gnu::always_inline]] inline std::uint8_t predictAudio(AudioChannel& v, std::int32_t& channelDelta,
+                                                        __m128i& cdPair, std::uint32_t delta) {
+    // The terms shift by one place: each pair moves up, the new d2 = lastDelta - d1 is
+    // the old (-d1, d1) negated plus (-lastDelta, lastDelta), which also enters as d1.
+    const __m128i flipD2 = _mm_set_epi16(0, 0, 0, 0, -1, -1, 0, 0);
+    __m128i pairs = _mm_slli_si128(v.pairs, 4);
+    pairs = _mm_add_epi16(_mm_sub_epi16(_mm_xor_si128(pairs, flipD2), flipD2), v.lastPair);
+    v.pairs = pairs;
+
+    // w1 d1 + w2 d2 + w3 d3 + w4 d4.
+    __m128i dot = _mm_madd_epi16(pairs, v.weights);
+    dot = _mm_add_epi32(dot, _mm_shuffle_epi32(dot, 0x4E));
+    dot = _mm_add_epi32(dot, _mm_shuffle_epi32(dot, 0xB1));
+    const std::int32_t cd = channelDelta;
+    // Only the low byte of the prediction matters, so the mask of (p >> 3) is left to the
+    // byte conversions below.
+    const std::int32_t p = (8 * v.lastByte + _mm_cvtsi128_si32(dot) + v.w5 * cd) >> 3;
+    const std::int32_t ch = p - std::int32_t(delta);
+    const std::uint8_t newDelta = std::uint8_t(ch - v.lastByte);
+    v.lastByte = ch & 0xFF;
+
+    // The error of each term against e: lanes e + (-d1, d1, ...) and e + (0, -cd, cd).
+    const __m128i ev = kErrorBase[delta];
+    const __m128i zero = _mm_setzero_si128();
+    __m128i x = _mm_add_epi16(ev, pairs);
+    v.sums = _mm_add_epi16(v.sums, _mm_max_epi16(x, _mm_sub_epi16(zero, x)));
+    __m128i y = _mm_add_epi16(ev, _mm_slli_si128(cdPair, 2));
+    v.sums0 = _mm_add_epi16(v.sums0, _mm_max_epi16(y, _mm_sub_epi16(zero, y)));
+
+    channelDelta = std::int8_t(newDelta);
+    cdPair = v.lastPair = kSignedPair[newDelta];
+    return std::uint8_t(ch);
+}
+
+// A code longer than DecodeTable::kFastBits, from the next 16 bits: length << 12 | symbol.
+[[gnu::noinline]] std::uint32_t longCode(const DecodeTable& t, std::uint32_t bits) {
+    const std::uint32_t v = bits & 0xFFFE;
+    std::uint32_t len = DecodeTable::kFastBits + 1;
+    while (len < 15 && v >= t.limit[len]) ++len;
+    std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
+    if (k >= t.symbolCount) k = 0;
+    return len << 12 | t.symbols[k];
+}
 
 // The bit reader over inBuf: the next 16 bits at (pos, bit), most significant first.
 // Reads four bytes where three hold the bits; inBuf has spare bytes for it.
@@ -76,18 +180,10 @@ struct Cursor {
         return v;
     }
     std::uint32_t decode(const DecodeTable& t) {
-        std::uint32_t v = peek() & 0xFFFE;
-        std::uint32_t f = t.fast[v >> (16 - DecodeTable::kFastBits)];
-        if (f) {
-            skip(f >> 12);
-            return f & 0xFFF;
-        }
-        std::uint32_t len = DecodeTable::kFastBits + 1;
-        while (len < 15 && v >= t.limit[len]) ++len;
-        skip(len);
-        std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
-        if (k >= t.symbolCount) k = 0;
-        return t.symbols[k];
+        std::uint32_t f = t.fast[peek() >> (16 - DecodeTable::kFastBits)];
+        if (__builtin_expect(f == 0, 0)) f = longCode(t, peek());
+        skip(f >> 12);
+        return f & 0xFFF;
     }
 };
 
@@ -130,20 +226,105 @@ struct BitBuffer {
         return v;
     }
     std::uint32_t decode(const DecodeTable& t) {
-        std::uint32_t v = peek() & 0xFFFE;
-        std::uint32_t f = t.fast[v >> (16 - DecodeTable::kFastBits)];
-        if (f) {
-            skip(f >> 12);
-            return f & 0xFFF;
-        }
-        std::uint32_t len = DecodeTable::kFastBits + 1;
-        while (len < 15 && v >= t.limit[len]) ++len;
-        skip(len);
-        std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
-        if (k >= t.symbolCount) k = 0;
-        return t.symbols[k];
+        std::uint32_t f = t.fast[peek() >> (16 - DecodeTable::kFastBits)];
+        if (__builtin_expect(f == 0, 0)) f = longCode(t, peek());
+        skip(f >> 12);
+        return f & 0xFFF;
     }
 };
+
+// Decodes up to n audio bytes into out, the N channels taking turns from channel on,
+// with their state in locals for the run. Stops early at symbol 256 (new tables follow,
+// tableChange is set). Returns the number of bytes written and advances channel.
+template <std::uint32_t N>
+std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels,
+                               std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
+                               std::uint32_t n, bool& tableChange) {
+    AudioChannel v[N];
+    const DecodeTable* t[N];
+    for (std::uint32_t i = 0; i < N; ++i) {
+        v[i] = channels[(channel + i) % N];
+        t[i] = codes + (channel + i) % N;
+    }
+    // The bit register's fields as locals, so that they stay in registers.
+    const std::uint8_t* in = c.buf + c.next;
+    std::uint64_t bits = c.bits;
+    std::uint32_t count = c.count;
+    std::int32_t delta = channelDelta;
+    __m128i deltaPair = kSignedPair[std::uint8_t(delta)];
+    std::uint8_t* to = out;
+    std::uint8_t* const end = out + n;
+    bool stopped = false;
+    // Every 32 bytes of a channel its weights adapt. Channel k takes the bytes k, k + N,
+    // ...; nextAdapt[k] is the output offset just after its next 32nd byte, adaptAt the
+    // nearest of them.
+    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(out);
+    std::uintptr_t nextAdapt[N];
+    for (std::uint32_t k = 0; k < N; ++k) nextAdapt[k] = base + k + (31 - (v[k].byteCount & 31)) * N + 1;
+    std::uintptr_t adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+    // The register holds at least 56 bits after a fill and an audio symbol takes at most
+    // 15, so a fill before every second symbol is enough: the steps come in groups of an
+    // even number (the channels once or twice) with a fill before each even step.
+    constexpr std::uint32_t kGroup = N % 2 == 0 ? N : 2 * N;
+    auto step = [&]<std::uint32_t I>(std::integral_constant<std::uint32_t, I>) __attribute__((always_inline)) {
+        if constexpr (I % 2 == 0) {
+            std::uint64_t ahead;
+            std::memcpy(&ahead, in, 8);
+            bits |= __builtin_bswap64(ahead) >> count;
+            in += (63 - count) >> 3;
+            count |= 56;
+        }
+        const DecodeTable& table = *t[I % N];
+        std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
+        if (__builtin_expect(f == 0, 0)) f = longCode(table, std::uint32_t(bits >> 48));
+        bits <<= f >> 12;
+        count -= f >> 12;
+        const std::uint32_t s = f & 0xFFF;
+        if (s == 256) {
+            stopped = true;
+            return false;
+        }
+        *to++ = predictAudio(v[I % N], delta, deltaPair, s);
+        if (__builtin_expect(reinterpret_cast<std::uintptr_t>(to) == adaptAt, 0)) {
+            adaptWeights(v[I % N]);
+            nextAdapt[I % N] += 32 * N;
+            adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+        }
+        return to != end;
+    };
+    [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
+        while ((step(std::integral_constant<std::uint32_t, I>{}) && ...)) {
+        }
+    }(std::make_integer_sequence<std::uint32_t, kGroup>{});
+    const std::uint32_t done = std::uint32_t(to - out);
+    for (std::uint32_t k = 0; k < N; ++k) v[k].byteCount += done / N + (k < done % N ? 1 : 0);
+    for (std::uint32_t i = 0; i < N; ++i) channels[(channel + i) % N] = v[i];
+    channel = (channel + done) % N;
+    channelDelta = delta;
+    c.next = std::uint32_t(in - c.buf);
+    c.bits = bits;
+    c.count = count;
+    tableChange = stopped;
+    return done;
+}
+
+std::uint32_t decodeAudioRun(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels, std::uint32_t count,
+                             std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
+                             std::uint32_t n, bool& tableChange) {
+    switch (count) {
+    case 1: return decodeAudioRunOf<1>(c, codes, channels, channel, channelDelta, out, n, tableChange);
+    case 2: return decodeAudioRunOf<2>(c, codes, channels, channel, channelDelta, out, n, tableChange);
+    case 3: return decodeAudioRunOf<3>(c, codes, channels, channel, channelDelta, out, n, tableChange);
+    default: return decodeAudioRunOf<4>(c, codes, channels, channel, channelDelta, out, n, tableChange);
+    }
+}
+
+template <std::size_t N>
+inline void copyBlock(std::uint8_t* to, const std::uint8_t* from) {
+    std::uint8_t block[N];
+    std::memcpy(block, from, N);
+    std::memcpy(to, block, N);
+}
 
 struct FreeWindow {
     void operator()(std::uint8_t* p) const { std::free(p); }
@@ -182,13 +363,23 @@ void buildDecodeTable(DecodeTable& table, const std::uint8_t* lengths, std::uint
     // multiples of 2^(16 - length), so the first kFastBits bits decide them.
     constexpr int shift = 16 - DecodeTable::kFastBits;
     constexpr std::uint32_t entries = 1u << DecodeTable::kFastBits;
+    // Within one length, consecutive codes cover aligned runs of 2^(kFastBits - length)
+    // entries (the limits of these lengths are multiples of that run), one symbol each.
     std::uint32_t x = 0;
     for (int len = 1; len <= DecodeTable::kFastBits && x < entries; ++len) {
         std::uint32_t end = table.limit[len] >= 0xFFFF ? entries : table.limit[len] >> shift;
-        for (; x < end; ++x) {
+        const std::uint32_t run = 1u << (DecodeTable::kFastBits - len);
+        for (; x < end; x += run) {
             std::uint32_t k = table.firstIndex[len] + (((x << shift) - table.limit[len - 1]) >> (16 - len));
             if (k >= n) k = 0;
-            table.fast[x] = std::uint16_t(len << 12 | table.symbols[k]);
+            const std::uint16_t entry = std::uint16_t(len << 12 | table.symbols[k]);
+            if (run >= 8) {
+                const __m128i entries8 = _mm_set1_epi16(std::int16_t(entry));
+                for (std::uint32_t j = 0; j < run; j += 8)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(table.fast + x + j), entries8);
+            } else {
+                std::fill_n(table.fast + x, run, entry);
+            }
         }
     }
     for (; x < entries; ++x) table.fast[x] = 0;
@@ -348,54 +539,6 @@ struct RarUnpacker::State {
         if (!taken) toProduce = -1;
     }
 
-    // The byte the predictor of channel v gives for the decoded symbol δ (0..255).
-    static __attribute__((always_inline)) std::uint8_t decodeAudio(AudioChannel& v, std::int32_t& channelDelta,
-                                                                   std::uint32_t delta) {
-        ++v.byteCount;
-        v.d4 = v.d3;
-        v.d3 = v.d2;
-        v.d2 = v.lastDelta - v.d1;
-        v.d1 = v.lastDelta;
-        std::int32_t p = 8 * v.lastByte + v.w1 * v.d1 + v.w2 * v.d2 + v.w3 * v.d3 + v.w4 * v.d4 +
-                         v.w5 * channelDelta;
-        p = (p >> 3) & 0xFF;
-        std::int32_t ch = p - std::int32_t(delta);
-        std::int32_t e = std::int32_t(std::int8_t(std::uint8_t(delta))) * 8;
-        const Lanes ev = {e, e, e, e};
-        const Lanes dv = {v.d1, v.d2, v.d3, v.d4};
-        auto absLanes = [](Lanes x) {
-            Lanes sign = x >> 31;
-            return (x ^ sign) - sign;
-        };
-        v.errorSumMinus += absLanes(ev - dv);
-        v.errorSumPlus += absLanes(ev + dv);
-        v.errorSum0 += std::abs(e);
-        v.errorSum9 += std::abs(e - channelDelta);
-        v.errorSum10 += std::abs(e + channelDelta);
-        channelDelta = v.lastDelta = std::int8_t(std::uint8_t(ch - v.lastByte));
-        v.lastByte = ch & 0xFF;
-        if ((v.byteCount & 31) == 0) {
-            const std::int32_t sums[11] = {v.errorSum0,       v.errorSumMinus[0], v.errorSumPlus[0], v.errorSumMinus[1],
-                                           v.errorSumPlus[1], v.errorSumMinus[2], v.errorSumPlus[2], v.errorSumMinus[3],
-                                           v.errorSumPlus[3], v.errorSum9,        v.errorSum10};
-            int best = 0;
-            for (int k = 1; k < 11; ++k)
-                if (sums[k] < sums[best]) best = k;
-            v.errorSum0 = v.errorSum9 = v.errorSum10 = 0;
-            v.errorSumMinus = v.errorSumPlus = Lanes{};
-            std::int32_t* weights[5] = {&v.w1, &v.w2, &v.w3, &v.w4, &v.w5};
-            if (best > 0) {
-                std::int32_t& w = *weights[(best - 1) / 2];
-                if (best & 1) {
-                    if (w >= -16) --w;
-                } else {
-                    if (w < 16) ++w;
-                }
-            }
-        }
-        return std::uint8_t(ch);
-    }
-
     // The main loop keeps the bit position, write position and byte count in locals:
     // window stores could otherwise alias them and force reloads on every byte.
     void run() {
@@ -418,7 +561,7 @@ struct RarUnpacker::State {
         std::int64_t stopAt = 0;
         auto updateStop = [&] { stopAt = std::int64_t(packedEnd) + 4 - std::int64_t(bufBase); };
         updateStop();
-        auto copy = [&](std::uint32_t length, std::uint32_t distance) {
+        auto copy = [&](std::uint32_t length, std::uint32_t distance) __attribute__((always_inline)) {
             recentDist[recentIndex & 3] = distance;
             ++recentIndex;
             lastDist = distance;
@@ -429,13 +572,37 @@ struct RarUnpacker::State {
                 const std::uint8_t* from = to - distance;
                 wp += length;
                 if (distance >= 8) {
-                    // Eight bytes at a time read only bytes already final, as the byte-wise copy would.
-                    for (; length >= 8; length -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-                } else if (distance == 1) {
+                    // Blocks of up to eight bytes read only bytes already final, as the byte-wise
+                    // copy would, so blocks may overlap: the last one ends at the match's end.
+                    if (length >= 8) {
+                        for (std::uint32_t i = 0; i + 8 < length; i += 8) copyBlock<8>(to + i, from + i);
+                        copyBlock<8>(to + length - 8, from + length - 8);
+                    } else if (length >= 4) {
+                        copyBlock<4>(to, from);
+                        copyBlock<4>(to + length - 4, from + length - 4);
+                    } else if (length >= 2) {
+                        copyBlock<2>(to, from);
+                        copyBlock<2>(to + length - 2, from + length - 2);
+                    } else if (length == 1) {
+                        *to = *from;
+                    }
+                    return;
+                }
+                if (distance == 1) {
                     std::memset(to, *from, length);
                     return;
                 }
-                while (length--) *to++ = *from++;
+                std::uint32_t i = 0;
+                if (distance >= 2 && length >= 8) {
+                    // The byte-wise copy repeats the distance bytes before the match: eight
+                    // bytes of that pattern, stored at every multiple of the distance that
+                    // fits in steps of up to eight, agree wherever they overlap.
+                    std::uint8_t pattern[8];
+                    for (std::uint32_t k = 0; k < 8; ++k) pattern[k] = from[k % distance];
+                    const std::uint32_t stride = 8 - 8 % distance;
+                    for (; i + 8 <= length; i += stride) std::memcpy(to + i, pattern, 8);
+                }
+                for (; i < length; ++i) to[i] = from[i];
                 return;
             }
             for (std::uint32_t i = 0; i < length; ++i) {
@@ -461,30 +628,23 @@ struct RarUnpacker::State {
                 if (left < 0) break;
             }
             if (audioBlock) {
-                // One audio byte per step, with the loop-top checks above repeated for each;
-                // the predictor's shared delta and the channel stay in registers.
-                std::int32_t delta = channelDelta;
-                std::uint32_t channel = currentChannel;
-                const std::uint32_t count = channelCount;
-                bool newTables = false;
-                // Bytes that can be written before the flush test at the loop top would fire.
+                // Runs of audio bytes, each as long as the loop-top checks above allow: it
+                // ends before the flush test would fire, at the output's end, at the end of
+                // the window and (for the refill test) after the symbol that reaches past
+                // byte kInBufSize - 30; audio symbols take at most 15 bits.
                 std::uint32_t room = (flushPos - wp) & kWindowMask;
-                std::uint32_t budget = (room == 0 ? kWindowSize : room) - kFlushMargin;
+                std::uint32_t flushBudget = (room == 0 ? kWindowSize : room) - kFlushMargin + 1;
+                bool newTables = false;
                 for (;;) {
-                    std::uint32_t s = c.decode(audioCode[channel]);
-                    if (s == 256) {
-                        newTables = true;
-                        break;
-                    }
-                    w[wp++] = decodeAudio(channels[channel], delta, s);
-                    channel = channel + 1 == count ? 0 : channel + 1;
-                    if (--left < 0) break;
-                    wp &= kWindowMask;
-                    if (c.bytePos() > kInBufSize - 30 || budget-- == 0) break;  // to the refill or flush at the top
-                    if (c.count < 16) c.fill();  // an audio symbol takes at most 15 bits
+                    std::uint32_t inputBudget = (kInBufSize - 30 - c.bytePos()) * 8 / 15 + 1;
+                    std::uint32_t n = std::min({flushBudget, std::uint32_t(left) + 1, kWindowSize - wp, inputBudget});
+                    std::uint32_t done = decodeAudioRun(c, audioCode, channels, channelCount, currentChannel,
+                                                        channelDelta, w + wp, n, newTables);
+                    wp = (wp + done) & kWindowMask;
+                    left -= std::int32_t(done);
+                    flushBudget -= done;
+                    if (newTables || left < 0 || flushBudget == 0 || c.bytePos() > kInBufSize - 30) break;
                 }
-                channelDelta = delta;
-                currentChannel = channel;
                 if (newTables) {
                     save();
                     readTables();
@@ -493,37 +653,51 @@ struct RarUnpacker::State {
                 }
                 continue;
             }
-            std::uint32_t s = c.decode(mainCode);
-            if (s < 256) {
-                w[wp++] = std::uint8_t(s);
-                --left;
-            } else if (s >= 270) {
-                std::uint32_t i = s - 270;
-                std::uint32_t length = lengthBase[i] + 3 + c.extra(lengthExtra[i]);
-                std::uint32_t j = c.decode(distCode);
-                std::uint32_t distance = distBase[j] + 1 + c.extra(distExtra[j]);
-                if (distance >= 0x40000) ++length;
-                if (distance >= 0x2000) ++length;
-                copy(length, distance);
-            } else if (s == 269) {
-                save();
-                readTables();
-                load();
-                updateStop();
-            } else if (s == 256) {
-                copy(lastLen, lastDist);
-            } else if (s <= 260) {
-                std::uint32_t distance = recentDist[(recentIndex - (s - 256)) & 3];
-                std::uint32_t j = c.decode(repLenCode);
-                std::uint32_t length = lengthBase[j] + 2 + c.extra(lengthExtra[j]);
-                if (distance >= 0x101) ++length;
-                if (distance >= 0x2000) ++length;
-                if (distance >= 0x40000) ++length;
-                copy(length, distance);
-            } else {
-                std::uint32_t i = s - 261;
-                std::uint32_t distance = shortDistBase[i] + 1 + c.extra(shortDistExtra[i]);
-                copy(2, distance);
+            // LZ steps for as long as none of the loop-top checks can fire: the flush
+            // test not before R - kFlushMargin more bytes (R: the free room now), the
+            // refill and end tests not while the register's next load lies at or before
+            // both limits (the bit position is never past it).
+            const std::uint32_t room = (flushPos - wp) & kWindowMask;
+            const std::int32_t stopLeft = std::int32_t(std::max<std::int64_t>(
+                0, std::int64_t(left) - ((room == 0 ? kWindowSize : room) - kFlushMargin)));
+            const std::int64_t inLimit = std::min<std::int64_t>(kInBufSize - 30, stopAt);
+            for (;;) {
+                std::uint32_t s = c.decode(mainCode);
+                if (s < 256) {
+                    w[wp++] = std::uint8_t(s);
+                    --left;
+                } else if (s >= 270) {
+                    std::uint32_t i = s - 270;
+                    std::uint32_t length = lengthBase[i] + 3 + c.extra(lengthExtra[i]);
+                    std::uint32_t j = c.decode(distCode);
+                    std::uint32_t distance = distBase[j] + 1 + c.extra(distExtra[j]);
+                    if (distance >= 0x40000) ++length;
+                    if (distance >= 0x2000) ++length;
+                    copy(length, distance);
+                } else if (s == 269) {
+                    save();
+                    readTables();
+                    load();
+                    updateStop();
+                    break;
+                } else if (s == 256) {
+                    copy(lastLen, lastDist);
+                } else if (s <= 260) {
+                    std::uint32_t distance = recentDist[(recentIndex - (s - 256)) & 3];
+                    std::uint32_t j = c.decode(repLenCode);
+                    std::uint32_t length = lengthBase[j] + 2 + c.extra(lengthExtra[j]);
+                    if (distance >= 0x101) ++length;
+                    if (distance >= 0x2000) ++length;
+                    if (distance >= 0x40000) ++length;
+                    copy(length, distance);
+                } else {
+                    std::uint32_t i = s - 261;
+                    std::uint32_t distance = shortDistBase[i] + 1 + c.extra(shortDistExtra[i]);
+                    copy(2, distance);
+                }
+                if (left < stopLeft || std::int64_t(c.next) > inLimit) break;
+                wp &= kWindowMask;
+                c.fill();
             }
         }
         save();

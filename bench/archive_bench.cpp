@@ -236,15 +236,26 @@ void BM_LookupFirstOf150(benchmark::State& state) {
 }
 BENCHMARK(BM_LookupFirstOf150)->Unit(benchmark::kMicrosecond);
 
-// Keeps the seconds per iteration of each run to print the ratios at the end.
+// Keeps the processor seconds per iteration of each run to print the ratios at the end,
+// the median over repetitions (--benchmark_repetitions). Processor time leaves out the
+// time the process waits for a core, which real time adds on a busy machine.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
+    std::map<std::string, std::vector<double>> runs;
+    void ReportRuns(const std::vector<Run>& reported) override {
+        ConsoleReporter::ReportRuns(reported);
+        for (const Run& r : reported)
             if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                runs[r.run_name.function_name].push_back(r.GetAdjustedCPUTime() /
+                                                         benchmark::GetTimeUnitMultiplier(r.time_unit));
+    }
+    std::map<std::string, double> medians() {
+        std::map<std::string, double> m;
+        for (auto& [name, v] : runs) {
+            std::sort(v.begin(), v.end());
+            m[name] = v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+        }
+        return m;
     }
 };
 
@@ -262,13 +273,13 @@ int main(int argc, char** argv) {
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& s = reporter.seconds;
+    auto s = reporter.medians();
     for (const DataSet& set : dataSets()) {
         std::string rarName = "BM_Rar20Decode/" + set.name, zlibName = "BM_ZlibInflate/" + set.name;
         if (!s.count(rarName) || !s.count(zlibName)) continue;
         double mb = double(set.bytes) / 1e6;
         double rar = mb / s[rarName], zlib = mb / s[zlibName];
-        std::printf("%s: RAR 2.0 decode / zlib inflate throughput %.2f (RAR 2.0 %.1f MB/s, zlib %.1f MB/s); "
+        std::printf("%s: RAR 2.0 decode / zlib inflate throughput %.2f (RAR 2.0 %.1f MB/s, zlib %.1f MB/s, processor time); "
                     "size: RAR 2.0 %.3f, deflate 6 %.3f of %zu bytes in %zu files\n",
                     set.name.c_str(), rar / zlib, rar, zlib, double(set.rarBytes) / set.bytes,
                     double(set.deflatedBytes) / set.bytes, set.bytes, set.files.size());

@@ -144,6 +144,38 @@ TEST(Rar20Unpacker, LongDistancesGetExtraLength) {
     EXPECT_TRUE(std::equal(out.begin(), out.end(), expected.begin()));
 }
 
+TEST(Rar20Unpacker, MatchesOfShortDistancesAndEveryLengthCopyByteByByte) {
+    // Distances below, at and above the widths the copy works in, each with lengths
+    // around those widths and long ones: overlapping copies repeat their pattern.
+    LzTables t({});
+    for (int s = 0; s < 256; ++s) t.all[s] = 9;
+    for (int s = 270; s < kMain; ++s) t.all[s] = 6;
+    for (int s = 0; s < kDist; ++s) t.all[kMain + s] = 6;
+    Code main = t.main(), dist = t.dist();
+    BitWriter w;
+    writeTable(w, t.all, {}, false);
+    Bytes expected;
+    std::mt19937 rng(11);
+    for (int i = 0; i < 64; ++i) {
+        std::uint8_t b = std::uint8_t(rng());
+        main.put(w, b);
+        expected.push_back(b);
+    }
+    for (std::uint32_t distance : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 15u, 16u, 17u, 64u}) {
+        for (std::uint32_t length : {3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 23u, 100u, 258u}) {
+            putLength(w, main, length);
+            putDistance(w, dist, distance);
+            for (std::uint32_t i = 0; i < length; ++i) expected.push_back(expected[expected.size() - distance]);
+            std::uint8_t b = std::uint8_t(rng());  // a literal between matches breaks the pattern
+            main.put(w, b);
+            expected.push_back(b);
+        }
+    }
+    Bytes out = unpackAll(w.bytes, std::uint32_t(expected.size()));
+    ASSERT_EQ(out.size(), expected.size());
+    EXPECT_TRUE(out == expected);
+}
+
 TEST(Rar20Unpacker, AudioBlocksPredictPerChannelAndSwitchBackToLz) {
     // Two channels with zero weights: each byte is the channel's previous byte minus δ.
     std::vector<std::uint8_t> audio(2 * 257, 0);

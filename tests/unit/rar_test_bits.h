@@ -23,6 +23,10 @@ constexpr int distExtra[48] = {0,  0,  0,  0,  1,  1,  2,  2,  3,  3,  4,  4,  5
                                7,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14,
                                15, 15, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16, 16};
 
+constexpr std::uint32_t lengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20,
+                                          24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
+constexpr int lengthExtra[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
+
 // Bits most significant first, as the decoder reads them.
 struct BitWriter {
     Bytes bytes;
@@ -89,6 +93,15 @@ inline void putDistance(BitWriter& w, const Code& dist, std::uint32_t distance) 
     while (distBase[j] + 1 > distance) --j;
     dist.put(w, j);
     w.put(distance - 1 - distBase[j], distExtra[j]);
+}
+
+// A match of 3..258 bytes: main symbol 270 + slot with its extra bits (the distance,
+// written by the caller, must stay below 0x2000 to add nothing to the length).
+inline void putLength(BitWriter& w, const Code& main, std::uint32_t length) {
+    int i = 27;
+    while (lengthBase[i] + 3 > length) --i;
+    main.put(w, 270 + i);
+    w.put(length - 3 - lengthBase[i], lengthExtra[i]);
 }
 
 }  // namespace veldmoor::rar_test
