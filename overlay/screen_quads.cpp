@@ -28,6 +28,9 @@ void queueScreenQuad(ScreenQuadList& quads, float x, float y, float halfWidth, f
 void drawScreenQuads(ScreenQuadList& quads) {
     glEnable(GL_BLEND);
     for (const ScreenQuad& q : quads) {
+        // A quad blended with an alpha of 0 or less leaves every pixel as it is: the
+        // faded-out cross-fade is queued every frame and would cost a full screen.
+        if (q.alpha <= 0.0f && q.sourceBlend == GL_SRC_ALPHA && q.destinationBlend == GL_ONE_MINUS_SRC_ALPHA) continue;
         glColor4f(q.red, q.green, q.blue, q.alpha);
         glBlendFunc(q.sourceBlend, q.destinationBlend);
         glEnable(GL_TEXTURE_2D);

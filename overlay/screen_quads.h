@@ -30,7 +30,8 @@ using ScreenQuadList = std::vector<ScreenQuad>;
 void queueScreenQuad(ScreenQuadList& quads, float x, float y, float halfWidth, float halfHeight, float red,
                      float green, float blue, float alpha, GLuint texture, GLenum sourceBlend,
                      GLenum destinationBlend);
-// Draws every queued quad in order and empties the list.
+// Draws every queued quad in order and empties the list; one blended SRC_ALPHA /
+// ONE_MINUS_SRC_ALPHA with an alpha of 0 or less changes nothing and is skipped.
 void drawScreenQuads(ScreenQuadList& quads);
 // Enters the 2D state: identity projection and model-view (both pushed), lighting,
 // culling and depth test off, texturing, blending and alpha test on.

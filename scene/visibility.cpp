@@ -250,6 +250,8 @@ void frustumPass(SceneFile& scene, FrameState& frame, SceneFrameContext& context
 void queryPass(SceneFile& scene, FrameState& frame, SceneFrameContext& context) {
     queryVisibility(scene, scene.cameras[static_cast<std::size_t>(scene.currentCamera)], context.emit);
     drawVisibleObjects(scene, frame, context);
+    // The queries are themselves samples queries: only their time is taken.
+    PassScope scope(frame.passMeter, Pass::Queries, false);
     issueQueries(scene);
 }
 
