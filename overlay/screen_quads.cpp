@@ -68,11 +68,16 @@ void endOverlay() {
 }
 
 void drawTexturedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture) {
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    drawTintedQuad(x, y, halfWidth, halfHeight, texture, white);
+}
+
+void drawTintedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture, const float colour[4]) {
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glEnable(GL_ALPHA_TEST);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glColor4fv(colour);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, texture);
     emitQuad(x, y, halfWidth, halfHeight);

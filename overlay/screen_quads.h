@@ -40,5 +40,7 @@ void beginOverlay();
 void endOverlay();
 // Draws one textured quad in the overlay state, in white, alpha-blended and alpha-tested.
 void drawTexturedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture);
+// The same quad with the texture multiplied by a colour (red, green, blue, alpha).
+void drawTintedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture, const float colour[4]);
 
 }  // namespace veldmoor
