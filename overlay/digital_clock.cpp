@@ -74,7 +74,7 @@ void drawGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text) 
 
 void drawOutlinedGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text) {
     // The outline is about 2 pixels at 720 lines (at least one pixel), whatever the size
-    // of the window: eight dark copies shifted around the white text.
+    // of the window: dark copies shifted around the white text.
     GLint viewport[4] = {0, 0, 1280, 720};
     glGetIntegerv(GL_VIEWPORT, viewport);
     const float width = static_cast<float>(std::max(viewport[2], 1));
@@ -83,9 +83,10 @@ void drawOutlinedGlyphText(GlyphSet& glyphs, float x, float y, const std::string
     const float dx = 2.0f * pixels / width;
     const float dy = 2.0f * pixels / height;
     const float dark[4] = {0.0f, 0.0f, 0.0f, 0.85f};
-    for (int i = -1; i <= 1; ++i)
-        for (int j = -1; j <= 1; ++j)
-            if (i != 0 || j != 0) drawGlyphRun(glyphs, x + i * dx, y + j * dy, text, dark);
+    // Four diagonal copies already close the ring around strokes this thick, at half the
+    // fill of eight.
+    for (int i : {-1, 1})
+        for (int j : {-1, 1}) drawGlyphRun(glyphs, x + i * dx, y + j * dy, text, dark);
     drawGlyphText(glyphs, x, y, text);
 }
 

@@ -31,8 +31,8 @@ std::string fpsText(float fps);
 // in the map draws glyph 0. Needs the overlay state.
 void drawGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text);
 
-// drawGlyphText with a dark outline of about 2 pixels at 720 lines (eight dark copies
-// around the white one), so the digits read on white marble as on a dark floor.
+// drawGlyphText with a dark outline of about 2 pixels at 720 lines (four dark diagonal
+// copies around the white one), so the digits read on white marble as on a dark floor.
 void drawOutlinedGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text);
 
 // The overlay's clock and frame rate (outlined), as the settings switch them; blending on and depth
