@@ -122,6 +122,12 @@ TextureId TextureManager::upload(const Image& image, Format format) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     if (format != Format::Bmp) glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    // A BMP is uploaded with an alpha channel of its own making: never counted opaque.
+    bool opaque = format != Format::Bmp;
+    if (opaque && image.components == 4) {
+        for (std::size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
+    }
+    if (opaque) opaque_.insert(name);
     return name;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ public:
     // Needs the GL context that made them.
     void deleteAll();
 
+    // Whether the texture is opaque: every texel of its picture has full alpha (or the
+    // picture has none), so drawing it blended or alpha-tested changes nothing. False for
+    // a name this manager did not make.
+    bool isOpaque(TextureId texture) const { return opaque_.count(texture) != 0; }
+
     // The cache as it stands: path (exact bytes) to texture name.
     const std::map<std::string, TextureId>& textures() const { return textures_; }
 
@@ -61,6 +67,7 @@ private:
     Platform& platform_;
     EarlyExit earlyExit_;
     std::map<std::string, TextureId> textures_;
+    std::set<TextureId> opaque_;
 };
 
 }  // namespace veldmoor

@@ -1,5 +1,7 @@
 #include "overlay/digital_clock.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "overlay/screen_quads.h"
@@ -49,23 +51,51 @@ std::string fpsText(float fps) {
     return text;
 }
 
-void drawGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text) {
+namespace {
+
+// The glyphs of text in one colour, the first centred at (x, y).
+void drawGlyphRun(GlyphSet& glyphs, float x, float y, const std::string& text, const float colour[4]) {
     float cursor = 0.0f;
     for (char c : text) {
         const float shift = c == '.' ? 0.03125f : 0.0f;
         // operator[] adds an unknown character with glyph 0, which it then draws.
         const int glyph = glyphs.indexOf[c];
-        drawTexturedQuad(cursor + x - shift, y, 0.04f, 0.053f, glyphs.textures[glyph]);
+        drawTintedQuad(cursor + x - shift, y, 0.04f, 0.053f, glyphs.textures[glyph], colour);
         cursor = cursor + 0.0425f - 0.6f * shift;
     }
+}
+
+}  // namespace
+
+void drawGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text) {
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    drawGlyphRun(glyphs, x, y, text, white);
+}
+
+void drawOutlinedGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text) {
+    // The outline is about 2 pixels at 720 lines (at least one pixel), whatever the size
+    // of the window: dark copies shifted around the white text.
+    GLint viewport[4] = {0, 0, 1280, 720};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float width = static_cast<float>(std::max(viewport[2], 1));
+    const float height = static_cast<float>(std::max(viewport[3], 1));
+    const float pixels = std::max(1.0f, std::round(height / 360.0f));
+    const float dx = 2.0f * pixels / width;
+    const float dy = 2.0f * pixels / height;
+    const float dark[4] = {0.0f, 0.0f, 0.0f, 0.85f};
+    // Four diagonal copies already close the ring around strokes this thick, at half the
+    // fill of eight.
+    for (int i : {-1, 1})
+        for (int j : {-1, 1}) drawGlyphRun(glyphs, x + i * dx, y + j * dy, text, dark);
+    drawGlyphText(glyphs, x, y, text);
 }
 
 void drawClockAndFps(GlyphSet& glyphs, const LocalTime& time, float fps, bool showFps, bool showTime,
                      bool clock24h) {
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    if (showFps) drawGlyphText(glyphs, -0.95f, 0.92f, fpsText(fps));
-    if (showTime) drawGlyphText(glyphs, clock24h ? 0.64f : 0.5f, -0.92f, clockText(time, clock24h));
+    if (showFps) drawOutlinedGlyphText(glyphs, -0.95f, 0.92f, fpsText(fps));
+    if (showTime) drawOutlinedGlyphText(glyphs, clock24h ? 0.64f : 0.5f, -0.92f, clockText(time, clock24h));
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
 }

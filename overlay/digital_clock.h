@@ -31,7 +31,11 @@ std::string fpsText(float fps);
 // in the map draws glyph 0. Needs the overlay state.
 void drawGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text);
 
-// The overlay's clock and frame rate, as the settings switch them; blending on and depth
+// drawGlyphText with a dark outline of about 2 pixels at 720 lines (four dark diagonal
+// copies around the white one), so the digits read on white marble as on a dark floor.
+void drawOutlinedGlyphText(GlyphSet& glyphs, float x, float y, const std::string& text);
+
+// The overlay's clock and frame rate (outlined), as the settings switch them; blending on and depth
 // test off while drawing, then depth test on and blending off.
 void drawClockAndFps(GlyphSet& glyphs, const LocalTime& time, float fps, bool showFps, bool showTime,
                      bool clock24h);

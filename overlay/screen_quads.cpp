@@ -28,6 +28,9 @@ void queueScreenQuad(ScreenQuadList& quads, float x, float y, float halfWidth, f
 void drawScreenQuads(ScreenQuadList& quads) {
     glEnable(GL_BLEND);
     for (const ScreenQuad& q : quads) {
+        // A quad blended with an alpha of 0 or less leaves every pixel as it is: the
+        // faded-out cross-fade is queued every frame and would cost a full screen.
+        if (q.alpha <= 0.0f && q.sourceBlend == GL_SRC_ALPHA && q.destinationBlend == GL_ONE_MINUS_SRC_ALPHA) continue;
         glColor4f(q.red, q.green, q.blue, q.alpha);
         glBlendFunc(q.sourceBlend, q.destinationBlend);
         glEnable(GL_TEXTURE_2D);
@@ -65,11 +68,16 @@ void endOverlay() {
 }
 
 void drawTexturedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture) {
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    drawTintedQuad(x, y, halfWidth, halfHeight, texture, white);
+}
+
+void drawTintedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture, const float colour[4]) {
     glDisable(GL_LIGHTING);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glEnable(GL_ALPHA_TEST);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glColor4fv(colour);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBindTexture(GL_TEXTURE_2D, texture);
     emitQuad(x, y, halfWidth, halfHeight);

@@ -30,7 +30,8 @@ using ScreenQuadList = std::vector<ScreenQuad>;
 void queueScreenQuad(ScreenQuadList& quads, float x, float y, float halfWidth, float halfHeight, float red,
                      float green, float blue, float alpha, GLuint texture, GLenum sourceBlend,
                      GLenum destinationBlend);
-// Draws every queued quad in order and empties the list.
+// Draws every queued quad in order and empties the list; one blended SRC_ALPHA /
+// ONE_MINUS_SRC_ALPHA with an alpha of 0 or less changes nothing and is skipped.
 void drawScreenQuads(ScreenQuadList& quads);
 // Enters the 2D state: identity projection and model-view (both pushed), lighting,
 // culling and depth test off, texturing, blending and alpha test on.
@@ -39,5 +40,7 @@ void beginOverlay();
 void endOverlay();
 // Draws one textured quad in the overlay state, in white, alpha-blended and alpha-tested.
 void drawTexturedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture);
+// The same quad with the texture multiplied by a colour (red, green, blue, alpha).
+void drawTintedQuad(float x, float y, float halfWidth, float halfHeight, GLuint texture, const float colour[4]);
 
 }  // namespace veldmoor

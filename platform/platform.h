@@ -47,6 +47,7 @@ struct PixelFormatRequest {
     int depthBits = 32;
     int stencilBits = 32;
     bool doubleBuffer = true;
+    int samples = 0;  // multisample anti-aliasing samples per pixel (0: none); dropped first
 };
 
 // The render window: full screen over the display (the saver) or an ordinary window

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "scene/pass_meter.h"
 
 namespace veldmoor {
 
@@ -10,6 +11,7 @@ struct FrameState {
     float fps = 0.0f;               // frames counted in the last completed second
     LocalTime localTime{};          // read once per frame, before it is drawn
     bool captureRequested = false;  // set by the camera, served by the next frame
+    PassMeter* passMeter = nullptr; // --benchmark-passes: fences and counts each pass
 };
 
 }  // namespace veldmoor

@@ -39,10 +39,54 @@ void lightsOff(const SceneObject& object) {
     glEnable(GL_LIGHTING);
 }
 
-void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers) {
-    auto draw = [&] { glDrawArrays(GL_TRIANGLES, group.firstVertex, group.vertexCount); };
+namespace {
+
+// Base x lightmap in one pass on two texture units: the same product the lightmap pass
+// blends onto an opaque base, without reading the picture back. Needs the multitexture
+// entry points and two opaque pictures; a glowing group keeps its passes (the lightmap
+// darkens the glow too, which one pass cannot do).
+bool drawsCombined(const FaceGroup& group) {
+    return !group.additive && group.hasLightmap && !group.hasIllumination && group.opaqueBase &&
+           group.opaqueLightmap && GLEW_ARB_multitexture && glActiveTextureARB && glClientActiveTextureARB;
+}
+
+// Texture unit 1 with the lightmap and its coordinates, or back to unit 0 alone.
+void bindLightmapUnit(const FaceGroup& group, VertexPool& pool, bool vertexBuffers, bool on) {
+    glActiveTextureARB(GL_TEXTURE1_ARB);
+    glClientActiveTextureARB(GL_TEXTURE1_ARB);
+    if (on) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, group.lightmapTexture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        pool.useTexCoordSet(VertexPool::lightmapCoordOffset, vertexBuffers);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTextureARB(GL_TEXTURE0_ARB);
+    glActiveTextureARB(GL_TEXTURE0_ARB);
+}
+
+}  // namespace
+
+void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers, PassMeter* meter) {
+    auto draw = [&](Pass pass) {
+        PassScope scope(meter, pass);
+        glDrawArrays(GL_TRIANGLES, group.firstVertex, group.vertexCount);
+    };
+    // An opaque base is drawn as it is: blending it over the picture with its alpha of 1
+    // and testing that alpha against 0.6 would give the same pixels at a higher price
+    // (and the alpha test keeps the depth test from running before the texturing).
+    const bool opaque = group.opaqueBase && !group.additive;
+    const bool combined = drawsCombined(group);
     glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
+    if (opaque) {
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+    } else {
+        glEnable(GL_BLEND);
+    }
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
@@ -55,7 +99,10 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers)
         glColor4d(1, 1, 1, 1);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     }
-    draw();
+    if (combined) bindLightmapUnit(group, pool, vertexBuffers, true);
+    draw(group.additive ? Pass::LightCone : Pass::Base);
+    if (combined) bindLightmapUnit(group, pool, vertexBuffers, false);
+    if (opaque) glEnable(GL_ALPHA_TEST);
     if (group.additive) {
         glEnable(GL_LIGHTING);
         glDisable(GL_BLEND);
@@ -71,13 +118,13 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers)
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, group.illuminationTexture);
         glDepthFunc(GL_EQUAL);
-        draw();
+        draw(Pass::Illumination);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_LIGHTING);
         glDepthFunc(GL_LESS);
         glDepthMask(GL_TRUE);
     }
-    if (group.hasLightmap) {
+    if (group.hasLightmap && !combined) {
         // The lightmap's alpha is 1, so this multiplies the picture by its colour.
         pool.useTexCoordSet(VertexPool::lightmapCoordOffset, vertexBuffers);
         glDepthMask(GL_FALSE);
@@ -87,7 +134,7 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers)
         glEnable(GL_TEXTURE_2D);
         glBindTexture(GL_TEXTURE_2D, group.lightmapTexture);
         glDepthFunc(GL_EQUAL);
-        draw();
+        draw(Pass::Lightmap);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_LIGHTING);
         glDepthFunc(GL_LESS);
@@ -106,7 +153,7 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers)
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);
         glDepthFunc(GL_EQUAL);
-        draw();
+        draw(Pass::Reflection);
         glEnable(GL_LIGHTING);
         glDepthFunc(GL_LESS);
         glBlendFunc(GL_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA);
@@ -144,11 +191,14 @@ void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& 
         }
         ++scene.counters.objectsDrawn;
         if (object->isStaticInstance) {
+            PassScope scope(frame.passMeter, Pass::Instances);
             drawStaticInstance(*object, scene, frame, context);
         } else if (object->isAnimatedInstance) {
+            PassScope scope(frame.passMeter, Pass::Instances);
             drawAnimatedInstance(*object, scene, frame);
         } else {
-            for (const FaceGroup& group : object->faceGroups) drawFaceGroup(group, context.vertexPool, scene.useVertexBuffers);
+            for (const FaceGroup& group : object->faceGroups)
+                drawFaceGroup(group, context.vertexPool, scene.useVertexBuffers, frame.passMeter);
         }
         if (!object->hasLightmap) lightsOff(*object);
     }

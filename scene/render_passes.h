@@ -22,7 +22,7 @@ void lightsOn(const SceneObject& object);
 void lightsOff(const SceneObject& object);
 
 // Draws one face group of a room mesh from the bound pool (vertexBuffers: the pool
-// is drawn from its buffer object).
-void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers);
+// is drawn from its buffer object; meter: the pass meter of a measured frame, or none).
+void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers, PassMeter* meter = nullptr);
 
 }  // namespace veldmoor

@@ -13,6 +13,7 @@ const std::string kTexturePrefix = "Textures/";
 void applyMaterial(FaceGroup& group, const SceneMaterialEntry* material, SceneBuildServices& services) {
     if (material && !material->textureName.empty()) {
         group.baseTexture = services.getTexture(kTexturePrefix + material->textureName);
+        group.opaqueBase = services.textureOpaque && services.textureOpaque(group.baseTexture);
         group.twoSided = material->twoSided;
         group.additive = material->textureName.size() >= 2 && material->textureName[0] == 'a' &&
                          material->textureName[1] == 'd';
@@ -53,6 +54,7 @@ std::unique_ptr<SceneObject> buildMesh(SceneMeshRecord& mesh, VertexPool& pool, 
         for (FaceGroup& group : object->faceGroups) {
             group.hasLightmap = true;
             group.lightmapTexture = object->lightmapTexture;
+            group.opaqueLightmap = services.textureOpaque && services.textureOpaque(group.lightmapTexture);
         }
     }
     object->boundsMin = mesh.boundsMin;

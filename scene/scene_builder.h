@@ -16,6 +16,9 @@ namespace veldmoor {
 struct SceneBuildServices {
     // The texture of an archive path; always usable (the default texture when missing).
     std::function<TextureId(const std::string& path)> getTexture;
+    // Whether a texture of getTexture is opaque (full alpha everywhere); may be empty
+    // (then none is, and every group is drawn blended).
+    std::function<bool(TextureId texture)> textureOpaque;
     // A static instance of the named model turned by rotation; writes the model's size.
     // May return null (the object is kept without an instance).
     std::function<OwnedModelInstance(const std::string& modelName, const Quat& rotation, Vec3& size)> makeStaticInstance;

@@ -41,6 +41,10 @@ struct FaceGroup {
     TextureId lightmapTexture = 0;
     TextureId illuminationTexture = 0;  // 0 when absent
     bool hasLightmap = false;
+    // The base (and lightmap) pictures have full alpha everywhere: the base pass needs no
+    // blending or alpha test, and base x lightmap can be drawn in one multitexture pass.
+    bool opaqueBase = false;
+    bool opaqueLightmap = false;
 };
 
 struct SceneLight;

@@ -27,6 +27,7 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     }
     SceneBuildServices services;
     services.getTexture = [&context](const std::string& texture) { return context.textures.getTexture(texture, -1); };
+    services.textureOpaque = [&context](TextureId texture) { return context.textures.isOpaque(texture); };
     services.makeStaticInstance = [&context](const std::string& name, const Quat& rotation, Vec3& size) {
         return makeStaticInstance(context.models, name, rotation, size);
     };

@@ -105,14 +105,39 @@ void enterRoomByQuery(SceneFile& scene, SceneObject& room) {
     }
 }
 
-// The visible objects in object order. Only objects of this frame can be visible.
-void collectVisible(SceneFile& scene) {
+// A mesh every face group of which is drawn opaque: where it comes among other such
+// meshes changes no pixel, only how many of them the depth test rejects.
+bool fullyOpaqueMesh(const SceneObject& object) {
+    if (object.isStaticInstance || object.isAnimatedInstance || object.faceGroups.empty()) return false;
+    return std::all_of(object.faceGroups.begin(), object.faceGroups.end(),
+                       [](const FaceGroup& g) { return g.opaqueBase && !g.additive; });
+}
+
+// Squared distance from p to the object's bounds (0 inside).
+float distanceSquared(const SceneObject& object, const Vec3& p) {
+    auto axis = [](float v, float lo, float hi) { return v < lo ? lo - v : v > hi ? v - hi : 0.0f; };
+    const float x = axis(p.x, object.boundsMin.x, object.boundsMax.x);
+    const float y = axis(p.y, object.boundsMin.y, object.boundsMax.y);
+    const float z = axis(p.z, object.boundsMin.z, object.boundsMax.z);
+    return x * x + y * y + z * z;
+}
+
+// The visible objects in object order, except that the leading run of fully opaque
+// meshes (the rooms) goes nearest first, so that the rooms seen through a doorway lose
+// their hidden pixels to the depth test before they are textured. Only objects of this
+// frame can be visible.
+void collectVisible(SceneFile& scene, const Vec3& eye) {
     scene.visibleObjects.clear();
     for (SceneObject* object : scene.frameObjects) {
         if (object->visible) scene.visibleObjects.push_back(object);
     }
-    std::sort(scene.visibleObjects.begin(), scene.visibleObjects.end(),
+    std::vector<SceneObject*>& list = scene.visibleObjects;
+    std::sort(list.begin(), list.end(),
               [](const SceneObject* a, const SceneObject* b) { return a->objectIndex < b->objectIndex; });
+    const auto run = std::find_if_not(list.begin(), list.end(), [](const SceneObject* o) { return fullyOpaqueMesh(*o); });
+    std::stable_sort(list.begin(), run, [&eye](const SceneObject* a, const SceneObject* b) {
+        return distanceSquared(*a, eye) < distanceSquared(*b, eye);
+    });
 }
 
 // Static instances the traversal made visible, kept only when the test says so.
@@ -199,7 +224,7 @@ void frustumVisibility(SceneFile& scene, const CameraPath& camera, const EmitFun
         return scene.frustum.cubeVisible(object.center.x, object.center.y, object.center.z, object.radius);
     });
     emitterPass(scene, emit);
-    collectVisible(scene);
+    collectVisible(scene, camera.position);
 }
 
 void queryVisibility(SceneFile& scene, const CameraPath& camera, const EmitFunction& emit) {
@@ -211,18 +236,18 @@ void queryVisibility(SceneFile& scene, const CameraPath& camera, const EmitFunct
     cullInstances(scene, [](const SceneObject& object) {
         return lastQueryResult(object.queryId, object.queryIssued) != 0;
     });
-    collectVisible(scene);
+    collectVisible(scene, camera.position);
 }
 
 void issueQueries(SceneFile& scene) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glColor4d(0, 0, 0, 1);
-    glEnable(GL_BLEND);
     glDisable(GL_FOG);
     glEnable(GL_CULL_FACE);
-    // Adding black leaves the picture unchanged while the depth test counts pixels.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // No colour is written while the depth test counts pixels: the picture stays as it
+    // is, and no pixel of it has to be read for blending.
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     glDepthMask(GL_FALSE);
     // Only objects of this frame can be visible rooms or visible parents.
     for (SceneObject* room : scene.frameObjects) {
@@ -237,6 +262,7 @@ void issueQueries(SceneFile& scene) {
         }
     }
     glEnable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -250,6 +276,8 @@ void frustumPass(SceneFile& scene, FrameState& frame, SceneFrameContext& context
 void queryPass(SceneFile& scene, FrameState& frame, SceneFrameContext& context) {
     queryVisibility(scene, scene.cameras[static_cast<std::size_t>(scene.currentCamera)], context.emit);
     drawVisibleObjects(scene, frame, context);
+    // The queries are themselves samples queries: only their time is taken.
+    PassScope scope(frame.passMeter, Pass::Queries, false);
     issueQueries(scene);
 }
 

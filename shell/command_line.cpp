@@ -100,7 +100,7 @@ bool parseWindowId(const std::string& text, std::uint64_t& id) {
 }
 
 // The options that take no value.
-constexpr std::string_view kFlags[] = {"--help", "--version", "--benchmark", "--check-gl", "--root", "--fps"};
+constexpr std::string_view kFlags[] = {"--help", "--version", "--benchmark", "--benchmark-passes", "--check-gl", "--root", "--fps"};
 // The options that take one.
 constexpr std::string_view kValued[] = {
     "--window", "--frames", "--fixed-delta", "--seed", "--local-time", "--screenshot", "--capture-frames",
@@ -158,8 +158,9 @@ ParsedArguments parseLongOptions(const std::vector<std::string>& arguments) {
             o.help = true;
         } else if (arg == "--version") {
             o.version = true;
-        } else if (arg == "--benchmark") {
+        } else if (arg == "--benchmark" || arg == "--benchmark-passes") {
             o.benchmark = true;
+            o.benchmarkPasses = o.benchmarkPasses || arg == "--benchmark-passes";
             o.messagesToStderr = true;
         } else if (arg == "--check-gl") {
             o.checkGl = true;
@@ -344,6 +345,8 @@ std::string usageText() {
            "  --capture-frames N,...  save these frames as frame-N.png (0: the loading screen)\n"
            "  --capture-dir DIR       where --capture-frames writes (default: the current folder)\n"
            "  --benchmark             print start-up and frame-time statistics as JSON\n"
+           "  --benchmark-passes      the same, with pixels and time of each render pass on every\n"
+           "                          8th frame (those frames are fenced and left out of the times)\n"
            "  --log FILE              write the diagnostic log\n"
            "  --check-gl              check glGetError after every frame (counted in --benchmark)\n"
            "  --messages stderr       print messages instead of showing message boxes\n"

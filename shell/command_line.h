@@ -31,6 +31,7 @@ struct LongOptions {
     std::vector<long long> captureFrames;   // --capture-frames N,N,... (0: the loading screen)
     std::optional<std::string> captureDir;  // --capture-dir DIR: where they go, as frame-N.png
     bool benchmark = false;                 // --benchmark
+    bool benchmarkPasses = false;           // --benchmark-passes: --benchmark with per-pass figures
     bool checkGl = false;                   // --check-gl: glGetError after every frame
     std::optional<std::string> log;         // --log FILE
     bool messagesToStderr = false;          // --messages stderr (implied by --frames, --benchmark)

@@ -119,14 +119,20 @@ void renderFrame(Runtime& runtime) {
     }
     runtime.particles.updateParticles(w.frame.delta);
     glAlphaFunc(GL_ALWAYS, 0.0f);
-    runtime.particles.drawParticles();
+    {
+        PassScope scope(w.frame.passMeter, Pass::Particles);
+        runtime.particles.drawParticles();
+    }
     queueScreenQuad(w.quads, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, w.overlayAlpha, w.captureTexture, GL_SRC_ALPHA,
                     GL_ONE_MINUS_SRC_ALPHA);
-    beginOverlay();
-    drawScreenQuads(w.quads);
-    const FullScreenChoices& c = runtime.choices;
-    drawClockAndFps(runtime.glyphs, w.frame.localTime, w.frame.fps, c.showFps, c.showTime, c.clock24h);
-    endOverlay();
+    {
+        PassScope scope(w.frame.passMeter, Pass::Overlay);
+        beginOverlay();
+        drawScreenQuads(w.quads);
+        const FullScreenChoices& c = runtime.choices;
+        drawClockAndFps(runtime.glyphs, w.frame.localTime, w.frame.fps, c.showFps, c.showTime, c.clock24h);
+        endOverlay();
+    }
 
     glLoadIdentity();
     const long long frameNumber = runtime.statistics.framesDrawn + 1;
@@ -170,6 +176,8 @@ void runLoop(Runtime& runtime) {
         }
         frameStarted(w.pacer, now);
         w.frame.localTime = platform.localTime();
+        runtime.passMeter.startFrame(stats.framesDrawn + 1);
+        w.frame.passMeter = runtime.passMeter.active ? &runtime.passMeter : nullptr;
         renderFrame(runtime);
         if (!hosted) pollInput(platform, runtime.runMode);
 
@@ -178,7 +186,8 @@ void runLoop(Runtime& runtime) {
         if (!stats.firstFrameMs) {
             stats.firstFrameMs = std::chrono::duration<double, std::milli>(frameEnd - stats.processStart).count();
             stats.cpuAtFirstFrameMs = stats.cpuAtLastFrameMs;
-        } else {
+        } else if (!runtime.passMeter.active) {
+            // A measured frame is fenced pass by pass: its time is not a frame's time.
             stats.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - stats.lastFrameEnd).count());
             stats.objectsDrawn += runtime.scene.counters.objectsDrawn;
             stats.portalsPassed += runtime.scene.counters.portalsPassed;

@@ -223,6 +223,18 @@ std::string benchmarkJson(const Runtime& runtime) {
         << ",\"particlesAlive\":" << s.particlesAlive / counted;
     if (runtime.controls.checkGl) out << ",\"glErrors\":" << s.glErrors;
     if (s.rssAtEndMb > 0) out << ",\"rssMb\":{\"atTenth\":" << s.rssAtTenthMb << ",\"atEnd\":" << s.rssAtEndMb << "}";
+    if (const PassMeter& m = runtime.passMeter; m.enabled && m.measuredFrames > 0) {
+        // Per measured frame: fragments that passed the depth test, in screens (pixels
+        // over the client area), milliseconds between fences, and draw calls.
+        const double screen = std::max(1, runtime.window.clientRect.width * runtime.window.clientRect.height);
+        out << ",\"passes\":{\"measuredFrames\":" << m.measuredFrames;
+        for (int i = 0; i < static_cast<int>(Pass::Count); ++i) {
+            out << ",\"" << kPassNames[i] << "\":{\"screens\":" << m.pixels[i] / screen / m.measuredFrames
+                << ",\"ms\":" << m.ms[i] / m.measuredFrames << ",\"draws\":" << double(m.draws[i]) / m.measuredFrames
+                << "}";
+        }
+        out << "}";
+    }
     out << ",\"peakRssMb\":" << s.peakRssMb;
     out << ",\"cores\":" << std::max(1u, std::thread::hardware_concurrency());
     out << "}";

@@ -49,6 +49,9 @@ bool setPixelFormat(RenderWindow& window, Platform& platform) {
     request.depthBits = window.modeBits;
     request.stencilBits = 32;
     request.doubleBuffer = true;
+    // Four samples a pixel against jagged edges (rings, lattices, spindles); a platform
+    // without them, or whose GL draws in software, gives a format without.
+    request.samples = 4;
     if (!platform.choosePixelFormat(request)) {
         platform.messageBox("ChoosePixelFormat failed", "Error");
         return false;
@@ -111,6 +114,9 @@ void initGl(RenderWindow& window, Platform& platform, Log& log, float gamma) {
     log.write("Vendor: ", glText(GL_VENDOR));
     log.write("OpenGL version : ", glText(GL_VERSION));
     log.write("Max Texture Units: ", window.maxTextureUnits);
+    GLint samples = 0;
+    if (window.contextReady) glGetIntegerv(GL_SAMPLES, &samples);
+    log.write("Multisample: ", samples);
 
     window.vboSupported = glewReady && GLEW_ARB_vertex_buffer_object && glGenBuffersARB && glBindBufferARB &&
                           glBufferDataARB && glDeleteBuffersARB;

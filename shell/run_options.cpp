@@ -61,6 +61,7 @@ void applyRunOptions(Runtime& runtime, const LongOptions& options) {
     controls.captureFrames = options.captureFrames;
     if (options.captureDir) controls.captureDir = *options.captureDir;
     controls.benchmark = options.benchmark;
+    runtime.passMeter.enabled = options.benchmarkPasses;
     controls.seed = options.seed;
     controls.checkGl = options.checkGl;
     runtime.choices = runChoices(runtime.settings, options, controls.hostWindow != 0);

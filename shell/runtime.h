@@ -142,6 +142,7 @@ struct Runtime {
     ParticleManager particles;
     RenderWindow window;
     RunStatistics statistics;
+    PassMeter passMeter;   // --benchmark-passes
     HeldFrame screenshot;  // --screenshot: the last frame drawn, written when the run ends
     bool screenshotWritten = false;
 };

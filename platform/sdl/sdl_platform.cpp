@@ -65,7 +65,7 @@ void setColourBits(int bits) {
 }
 
 // The pixel formats to try, closest first: the request, then fewer stencil bits, then
-// fewer depth bits, then fewer colour bits.
+// no multisampling, then fewer depth bits, then fewer colour bits.
 std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& request) {
     auto options = [](int wanted, std::initializer_list<int> fallbacks) {
         std::vector<int> values{wanted};
@@ -77,15 +77,37 @@ std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& 
     for (int colour : options(request.colourBits, {24, 16}))
         for (int depth : options(request.depthBits, {24, 16}))
             for (int stencil : options(request.stencilBits, {8, 0}))
-                candidates.push_back({colour, depth, stencil, request.doubleBuffer});
+                for (int samples : options(request.samples, {0}))
+                    candidates.push_back({colour, depth, stencil, request.doubleBuffer, samples});
     std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
         auto distance = [&](const PixelFormatRequest& c) {
             return (c.colourBits != request.colourBits) * 100 + (c.depthBits != request.depthBits) * 10 +
-                   (c.stencilBits != request.stencilBits);
+                   (c.samples != request.samples) * 2 + (c.stencilBits != request.stencilBits);
         };
         return distance(a) < distance(b);
     });
     return candidates;
+}
+
+// Whether the X display's GL draws in software (Mesa's llvmpipe or softpipe), asked of
+// GLX_MESA_query_renderer without making a context. There a 4-sample buffer costs
+// several times the whole frame, so multisampling is not asked for. Unknown: false.
+bool softwareRenderer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0 || SDL_GL_LoadLibrary(nullptr) != 0) return false;
+    using QueryExtensions = const char* (*)(Display*, int);
+    using QueryRenderer = int (*)(Display*, int screen, int renderer, int attribute, unsigned int* value);
+    auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
+    auto query = reinterpret_cast<QueryRenderer>(SDL_GL_GetProcAddress("glXQueryRendererIntegerMESA"));
+    Display* display = extensions && query ? XOpenDisplay(nullptr) : nullptr;
+    if (!display) return false;
+    constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
+    unsigned int accelerated = 1;
+    const char* list = extensions(display, DefaultScreen(display));
+    if (list && std::strstr(list, "GLX_MESA_query_renderer"))
+        query(display, DefaultScreen(display), 0, kRendererAccelerated, &accelerated);
+    XCloseDisplay(display);
+    return accelerated == 0;
 }
 
 // Gives one of our own windows the saver's icon (a PNG); a picture that does not decode
@@ -251,11 +273,15 @@ bool SdlPlatform::choosePixelFormat(const PixelFormatRequest& request) {
             tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, saverMode));
         }
     }
-    for (const PixelFormatRequest& candidate : pixelFormatCandidates(request)) {
+    PixelFormatRequest wanted = request;
+    if (wanted.samples > 0 && softwareRenderer()) wanted.samples = 0;
+    for (const PixelFormatRequest& candidate : pixelFormatCandidates(wanted)) {
         setColourBits(candidate.colourBits);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, candidate.depthBits);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, candidate.stencilBits);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, candidate.doubleBuffer ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, candidate.samples > 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, candidate.samples > 1 ? candidate.samples : 0);
         window_ = SDL_CreateWindow(request_.title.c_str(), primary.x, primary.y, request_.width, request_.height, flags);
         if (!window_) continue;
         // Context creation proves the format: a visual may exist that no context accepts.

@@ -1,5 +1,6 @@
 #include "platform/win32/win32_platform.h"
 
+#include <GL/gl.h>
 #include <mmsystem.h>
 #include <shellapi.h>
 
@@ -24,7 +25,7 @@ constexpr std::int64_t kVirtualFrequency = 55'000'000;
 std::wstring wide(std::string_view utf8) { return wideFromUtf8(utf8); }
 
 // The pixel formats to try, closest first: the request, then fewer stencil bits, then
-// fewer depth bits, then fewer colour bits.
+// no multisampling, then fewer depth bits, then fewer colour bits.
 std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& request) {
     auto options = [](int wanted, std::initializer_list<int> fallbacks) {
         std::vector<int> values{wanted};
@@ -36,11 +37,12 @@ std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& 
     for (int colour : options(request.colourBits, {24, 16}))
         for (int depth : options(request.depthBits, {24, 16}))
             for (int stencil : options(request.stencilBits, {8, 0}))
-                candidates.push_back({colour, depth, stencil, request.doubleBuffer});
+                for (int samples : options(request.samples, {0}))
+                    candidates.push_back({colour, depth, stencil, request.doubleBuffer, samples});
     std::stable_sort(candidates.begin(), candidates.end(), [&](const auto& a, const auto& b) {
         auto distance = [&](const PixelFormatRequest& c) {
             return (c.colourBits != request.colourBits) * 100 + (c.depthBits != request.depthBits) * 10 +
-                   (c.stencilBits != request.stencilBits);
+                   (c.samples != request.samples) * 2 + (c.stencilBits != request.stencilBits);
         };
         return distance(a) < distance(b);
     });
@@ -67,6 +69,48 @@ bool formatFits(HDC dc, int format, const PixelFormatRequest& r) {
     const DWORD needed = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | (r.doubleBuffer ? PFD_DOUBLEBUFFER : 0);
     return (got.dwFlags & needed) == needed && got.cColorBits >= std::min(r.colourBits, 24) &&
            got.cDepthBits >= r.depthBits && got.cStencilBits >= r.stencilBits;
+}
+
+// The multisampled format closest to the request, through WGL_ARB_pixel_format, which
+// needs a context to be found: a hidden window with a plain format lends one. None (0)
+// when the extension or such a format is missing, or when the GL draws in software
+// (there four samples cost several times the frame; deterministic runs need one).
+int multisampledFormat(HINSTANCE instance, HDC target, const PixelFormatRequest& request) {
+    HWND helper = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, instance, nullptr);
+    if (!helper) return 0;
+    HDC dc = GetDC(helper);
+    PIXELFORMATDESCRIPTOR pfd = descriptorFor({24, 24, 8, true, 0});
+    HGLRC context = nullptr;
+    const int plain = ChoosePixelFormat(dc, &pfd);
+    if (plain != 0 && SetPixelFormat(dc, plain, &pfd)) context = wglCreateContext(dc);
+    int found = 0;
+    if (context && wglMakeCurrent(dc, context)) {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const bool software = !renderer || std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") ||
+                              std::strstr(renderer, "GDI Generic");
+        using ChooseFormat = BOOL(WINAPI*)(HDC, const int*, const FLOAT*, UINT, int*, UINT*);
+        auto choose = reinterpret_cast<ChooseFormat>(wglGetProcAddress("wglChoosePixelFormatARB"));
+        for (const PixelFormatRequest& c : pixelFormatCandidates(request)) {
+            if (software || !choose) break;
+            if (c.samples < 2) continue;
+            // WGL_DRAW_TO_WINDOW, SUPPORT_OPENGL, DOUBLE_BUFFER, PIXEL_TYPE (RGBA), COLOR,
+            // DEPTH and STENCIL bits, SAMPLE_BUFFERS, SAMPLES.
+            const int attributes[] = {0x2001, 1, 0x2010, 1, 0x2011, c.doubleBuffer ? 1 : 0, 0x2013, 0x202B,
+                                      0x2014, c.colourBits, 0x2022, c.depthBits, 0x2023, c.stencilBits,
+                                      0x2041, 1, 0x2042, c.samples, 0};
+            int format = 0;
+            UINT count = 0;
+            if (choose(target, attributes, nullptr, 1, &format, &count) && count > 0) {
+                found = format;
+                break;
+            }
+        }
+        wglMakeCurrent(nullptr, nullptr);
+    }
+    if (context) wglDeleteContext(context);
+    ReleaseDC(helper, dc);
+    DestroyWindow(helper);
+    return found;
 }
 
 }  // namespace
@@ -269,7 +313,15 @@ ScreenMode Win32Platform::clientSize() {
 
 bool Win32Platform::choosePixelFormat(const PixelFormatRequest& request) {
     if (!dc_) return false;
+    if (request.samples > 1) {
+        if (const int format = multisampledFormat(instance_, dc_, request)) {
+            pixelFormat_ = format;
+            DescribePixelFormat(dc_, format, sizeof(pixelFormatDescriptor_), &pixelFormatDescriptor_);
+            return true;
+        }
+    }
     for (const PixelFormatRequest& candidate : pixelFormatCandidates(request)) {
+        if (candidate.samples != 0) continue;  // only WGL_ARB_pixel_format finds those
         PIXELFORMATDESCRIPTOR pfd = descriptorFor(candidate);
         const int format = ChoosePixelFormat(dc_, &pfd);
         if (format != 0 && formatFits(dc_, format, candidate)) {

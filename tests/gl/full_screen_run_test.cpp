@@ -93,6 +93,7 @@ TEST_F(RunFixture, ShutdownOrderRestoresGammaThenWindowThenContextAndDisplay) {
         "destroyGlContext",     "restoreDisplayMode",         "showCursor",         "postQuit",
         "releaseDisplayGuardian"};
     EXPECT_EQ(platform.calls, expected);
+    EXPECT_EQ(platform.lastPixelFormatRequest.samples, 4) << "multisampling asked for; the platform may refuse it";
     EXPECT_EQ(platform.swapCount, 1 + 4 + 5) << "the black screen, four loading pictures, five frames";
     ASSERT_EQ(platform.gammaWrites.size(), 2u);
     EXPECT_EQ(platform.gammaWrites[0], makeGammaRamp(2.0)) << "exponent 4 - gamma";

@@ -195,6 +195,19 @@ TEST(SceneRenderPasses, ATwoSidedGroupIsDrawnFromBehindAndCullingReturns) {
     }
 }
 
+// Two texels side by side: left and right grey levels (nearest filtering).
+GLuint twoTexelTexture(int left, int right) {
+    const std::uint8_t texels[8] = {std::uint8_t(left),  std::uint8_t(left),  std::uint8_t(left),  255,
+                                    std::uint8_t(right), std::uint8_t(right), std::uint8_t(right), 255};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    return name;
+}
+
 TEST(SceneRenderPasses, ExtraPassesRunIlluminationLightmapReflectionInOrder) {
     struct Case {
         const char* what;
@@ -202,31 +215,50 @@ TEST(SceneRenderPasses, ExtraPassesRunIlluminationLightmapReflectionInOrder) {
         int expected;
     };
     // Base 200 grey; glow 100 adds 100 * 100 / 255; lightmap 128 halves; reflection 64
-    // adds 64 * 64 / 255 after the lightmap.
+    // adds 64 * 64 / 255 after the lightmap. Opaque pictures (base x lightmap in one
+    // multitexture pass where there is no glow) give the same pixels as blended ones.
     const Case cases[] = {
         {"lightmap darkens the base", false, true, false, 100},
         {"lightmap darkens the glow too", true, true, false, 120},
         {"reflection added after the lightmap", false, true, true, 116},
     };
     for (const Case& c : cases) {
-        Stage stage;
-        VELDMOOR_REQUIRE_GL(stage.gl);
-        FaceGroup group = stage.quad(-10, solidTexture(200, 200, 200));
-        group.hasIllumination = c.illumination;
-        group.illuminationTexture = solidTexture(100, 100, 100);
-        group.hasLightmap = c.lightmap;
-        group.lightmapTexture = solidTexture(128, 128, 128);
-        group.hasReflection = c.reflection;
-        group.reflectionTexture = solidTexture(64, 64, 64);
-        stage.room({group});
-        EXPECT_NEAR(red(stage.draw()), c.expected, 3) << c.what;
-        if (c.reflection) {
-            EXPECT_FALSE(enabled(GL_TEXTURE_2D)) << c.what;
-            EXPECT_FALSE(enabled(GL_TEXTURE_GEN_S)) << c.what;
+        for (const bool opaque : {false, true}) {
+            Stage stage;
+            VELDMOOR_REQUIRE_GL(stage.gl);
+            // The lightmap is read at its own coordinates (left texel 128), the base at the
+            // texture coordinates (right texel 200): swapped sets give other greys.
+            FaceGroup group = stage.quad(-10, twoTexelTexture(90, 200));
+            for (int i = 0; i < 6; ++i) {
+                Vertex& v = stage.pool.vertices[static_cast<std::size_t>(group.firstVertex + i)];
+                v.u = 0.75f;
+                v.lightmapU = 0.25f;
+            }
+            group.opaqueBase = opaque;
+            group.opaqueLightmap = opaque;
+            group.hasIllumination = c.illumination;
+            group.illuminationTexture = solidTexture(100, 100, 100);
+            group.hasLightmap = c.lightmap;
+            group.lightmapTexture = twoTexelTexture(128, 250);
+            group.hasReflection = c.reflection;
+            group.reflectionTexture = solidTexture(64, 64, 64);
+            stage.room({group});
+            EXPECT_NEAR(red(stage.draw()), c.expected, 3) << c.what << (opaque ? ", opaque" : "");
+            if (c.reflection) {
+                EXPECT_FALSE(enabled(GL_TEXTURE_2D)) << c.what;
+                EXPECT_FALSE(enabled(GL_TEXTURE_GEN_S)) << c.what;
+            }
+            GLint depthFunc = 0;
+            glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+            EXPECT_EQ(depthFunc, GL_LESS) << c.what;
+            // What follows (the model instances) finds the alpha test on and unit 1 unused.
+            EXPECT_TRUE(enabled(GL_ALPHA_TEST)) << c.what;
+            if (glActiveTextureARB) {
+                glActiveTextureARB(GL_TEXTURE1_ARB);
+                EXPECT_FALSE(enabled(GL_TEXTURE_2D)) << c.what;
+                glActiveTextureARB(GL_TEXTURE0_ARB);
+            }
         }
-        GLint depthFunc = 0;
-        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-        EXPECT_EQ(depthFunc, GL_LESS) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -207,7 +208,8 @@ bool crosses(P3 a, P3 b, P3 t0, P3 t1, P3 t2) {
     return t >= 0 && t <= 1;
 }
 
-// The embedded archive, and the larger 10-wing world the build writes beside it.
+// The embedded archive, and the larger 10-wing world written beside it when asked for
+// (target veldmoor_media_10wings; scripts/test builds it, a plain build does not).
 class GeneratedInterior : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override {
@@ -215,7 +217,9 @@ protected:
             for (const EmbeddedResource& r : embeddedResources())
                 if (std::string(r.type) == "MediaData" && r.number == 148) media_ = {r.data, r.size};
         } else {
-            std::ifstream in(std::string(VELDMOOR_BINARY_DIR) + "/media/" + GetParam(), std::ios::binary);
+            const std::string path = std::string(VELDMOOR_BINARY_DIR) + "/media/" + GetParam();
+            if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " not built (target veldmoor_media_10wings)";
+            std::ifstream in(path, std::ios::binary);
             fileBytes_.assign(std::istreambuf_iterator<char>(in), {});
             media_ = {fileBytes_.data(), fileBytes_.size()};
         }
