@@ -284,7 +284,7 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     add("up the greenhouse aisle",
         {l.at("greenhouse", 0, -440, 290), l.at("greenhouse", 0, -220, 320), l.at("greenhouse", 0, 0, 340),
          l.at("greenhouse", 0, 260, 340), l.at("greenhouse", -200, 400, 320), l.at("greenhouse", -290, 420, 300)},
-        greenery, 0.7f, 62, -10);
+        greenery, 0.7f, 62, -20);
 
     // The star chamber: from the hall to the orrery, round it, and under the dome.
     add("hall into the star chamber",
