@@ -67,7 +67,9 @@ CameraRecord makeCameraPath(const PathPlan& plan, int keys, float phase) {
         const float s = eased * total;
         const Float3 eye = curve.at(s);
         const float look = 260;
-        Float3 ahead = s + look <= total ? curve.at(s + look) - eye : curve.at(total) - curve.at(total - look);
+        Float3 ahead = plan.lookAt ? *plan.lookAt - eye
+                       : s + look <= total ? curve.at(s + look) - eye
+                                           : curve.at(total) - curve.at(total - look);
         ahead.z = 0;
         ahead = normalised(ahead);
         // the focus takes over smoothly from focusFrom on
@@ -222,6 +224,8 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("hall", 0, -520, 230), l.at("hall", 420, -470, 230), l.at("hall", 480, 0, 222),
          l.at("hall", 470, 320, 215)},
         clock, 0.75f, 62);
+    // the columns pass before the view, which stays on the middle of the hall
+    plans.back().lookAt = l.at("hall", 0, 0, 0);
 
     // The library: in from the corridor to the globe, over the reading tables, round the globe.
     add("east corridor into the library",
@@ -246,8 +250,16 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 0, 300, 270),
          l.at("classroom", 20, 60, 240), l.at("classroom", 30, 0, 230)},
         blackboard, 0.7f, 62, -12);
-    add("before the blackboard", orbitPoints(blackboard, 460, 480, 130, 230, 300, 250), blackboard,
-        0, 58);
+    {
+        // a sweep that closes in: from 620 units out to 440
+        std::vector<Float3> sweep = orbitPoints(blackboard, 460, 480, 130, 230, 310, 250);
+        for (std::size_t i = 0; i < sweep.size(); ++i) {
+            const float scale = 1.3f - 0.35f * static_cast<float>(i) / static_cast<float>(sweep.size() - 1);
+            sweep[i].x = blackboard.x + (sweep[i].x - blackboard.x) * scale;
+            sweep[i].y = blackboard.y + (sweep[i].y - blackboard.y) * scale;
+        }
+        add("before the blackboard", sweep, blackboard, 0, 58);
+    }
 
     // The study: in from the corridor to the fire, an arc before the fireplace, round the room.
     add("west corridor into the study",
@@ -272,7 +284,7 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     add("up the greenhouse aisle",
         {l.at("greenhouse", 0, -440, 290), l.at("greenhouse", 0, -220, 320), l.at("greenhouse", 0, 0, 340),
          l.at("greenhouse", 0, 260, 340), l.at("greenhouse", -200, 400, 320), l.at("greenhouse", -290, 420, 300)},
-        greenery, 0.7f, 62, -10);
+        greenery, 0.7f, 62, -20);
 
     // The star chamber: from the hall to the orrery, round it, and under the dome.
     add("hall into the star chamber",

@@ -20,8 +20,9 @@ struct PathPlan {
     float fovDegrees = 62;      // vertical field of view
     float fovSwing = 4;         // degrees of slow variation
     float pitchDegrees = -6;    // downward tilt
-    std::optional<Float3> focus;  // look towards this point instead of ahead
-    float focusFrom = 0;          // fraction of the path from which the focus takes over
+    std::optional<Float3> lookAt;  // until the focus takes over, look towards this point instead of ahead
+    std::optional<Float3> focus;   // from focusFrom on, look towards this point
+    float focusFrom = 0;           // fraction of the path from which the focus takes over
 };
 
 // A camera record of `keys` keys; the last key repeats the one before it (never flown).
