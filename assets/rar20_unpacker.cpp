@@ -262,6 +262,9 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     std::uintptr_t nextAdapt[N];
     for (std::uint32_t k = 0; k < N; ++k) nextAdapt[k] = base + k + (31 - (v[k].byteCount & 31)) * N + 1;
     std::uintptr_t adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+    // One test per byte: the nearer of the output's end and the next adaptation.
+    const std::uintptr_t endAt = reinterpret_cast<std::uintptr_t>(end);
+    std::uintptr_t checkAt = std::min(adaptAt, endAt);
     // The register holds at least 56 bits after a fill and an audio symbol takes at most
     // 15, so a fill before every second symbol is enough: the steps come in groups of an
     // even number (the channels once or twice) with a fill before each even step.
@@ -285,12 +288,17 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             return false;
         }
         *to++ = predictAudio(v[I % N], delta, deltaPair, s);
-        if (__builtin_expect(reinterpret_cast<std::uintptr_t>(to) == adaptAt, 0)) {
-            adaptWeights(v[I % N]);
-            nextAdapt[I % N] += 32 * N;
-            adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(to);
+        if (__builtin_expect(at == checkAt, 0)) {
+            if (at == adaptAt) {
+                adaptWeights(v[I % N]);
+                nextAdapt[I % N] += 32 * N;
+                adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+            }
+            if (at == endAt) return false;
+            checkAt = std::min(adaptAt, endAt);
         }
-        return to != end;
+        return true;
     };
     [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
         while ((step(std::integral_constant<std::uint32_t, I>{}) && ...)) {
