@@ -26,9 +26,10 @@ void furnishLibrary(InteriorBuilder& b) {
         addWallBox(b, gallery, "library", side, x0, x1, edge - 4, edge + 2, deck + 92, deck + 99, m.wood);  // hand rail
         addWallBox(b, gallery, "library", side, x0, x1, edge - 3, edge + 1, deck + 16, deck + 21, m.wood);
         for (float x = x0 + 14; x < x1 - 4; x += 19)
-            addWallBox(b, gallery, "library", side, x - 1.6f, x + 1.6f, edge - 2.6f, edge - 0.4f, deck + 21, deck + 92, m.metal);
+            addWallBox(b, gallery, "library", side, x - 1.6f, x + 1.6f, edge - 2.6f, edge - 0.4f, deck + 21, deck + 92, m.metal,
+                       true);
         for (float x = x0 + 40; x < x1; x += 330) {
-            addWallBox(b, gallery, "library", side, x - 7, x + 7, edge - 10, edge + 4, 0, deck - 22, m.darkWood);
+            addWallBox(b, gallery, "library", side, x - 7, x + 7, edge - 10, edge + 4, 0, deck - 22, m.darkWood, true);
             addWallBox(b, gallery, "library", side, x - 9, x + 9, edge - 12, edge + 6, 0, 10, m.darkWood);
             addWallBox(b, gallery, "library", side, x - 5, x + 5, edge - 8, edge + 2, deck + 16, deck + 104, m.darkWood);
         }
