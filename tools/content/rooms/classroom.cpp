@@ -29,6 +29,7 @@ void furnishClassroom(InteriorBuilder& b) {
     // the west wall: a bookcase, the world map, the cabinet
     b.addProp("classroom", "studycase", {900, 320, 0}, -kPi / 2);
     hangPicture(b, "classroom", kWallMinX, 780, 270, 300, 150, props::kWorldMap, FrameStyle::Rollers);
+    b.world.subjects.push_back({"world map", "classroom", {902, 780, 270}, 150});
     b.addProp("classroom", "cabinet", {900, 1250, 0}, -kPi / 2);
     // the south wall: the map of the country beside the door, the founder beyond it
     hangPicture(b, "classroom", kWallMinY, 1060, 270, 190, 190, props::kCountryMap, FrameStyle::Rollers);
