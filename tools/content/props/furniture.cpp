@@ -442,7 +442,7 @@ PropModel bookcase(const std::string& name, float height) {
         addQuad(books, {-w + 8, d - 5, z0}, {w - 8, d - 5, z0}, {w - 8, d - 5, top}, {-w + 8, d - 5, top},
                 {shift, vBottom, shift + 0.75f, vTop});
         addQuad(books, {-w + 8, d - 5, top}, {w - 8, d - 5, top}, {w - 8, 4, top}, {-w + 8, 4, top},
-                {shift, vTop + 0.01f, shift + 0.75f, vTop + 0.012f});
+                {shift, vBottom - 0.06f, shift + 0.75f, vBottom - 0.058f});  // the books' colours, not the shadow above
     }
     return finish(name, PropMount::Wall, {std::move(hull), std::move(books)});
 }

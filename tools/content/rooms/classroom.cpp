@@ -15,7 +15,7 @@ void furnishClassroom(InteriorBuilder& b) {
     MeshSpec& dais = b.addDetail("classroom", "dais");
     addBox(dais, {1600, 560, 0}, {1800, 1000, 18}, b.materials.darkWood, 2 | 16);
     b.world.obstacles.push_back({{1600, 560, 0}, {1800, 1000, 18}});
-    b.world.shadowBoxes.push_back({{1600, 560, 10}, {1800, 1000, 18}});
+    b.world.shadowBoxes.push_back({{1604, 564, 4}, {1796, 996, 14}});  // inside, its faces lit
     b.addProp("classroom", "blackboard", {1800, 780, 36}, kPi / 2, false);
     b.world.subjects.push_back({"blackboard", "classroom", {1790, 780, 176}, 120});
     for (int row = 0; row < 4; ++row)

@@ -36,7 +36,9 @@ void furnishLibrary(InteriorBuilder& b) {
         const float y0 = side == kWallMinY ? -900.0f : 900.0f - edge - 6;
         const float y1 = side == kWallMinY ? -900.0f + edge + 6 : 900.0f;
         b.world.obstacles.push_back({{x0, y0, 0}, {x1, y1, deck + 104}});
-        b.world.shadowBoxes.push_back({{x0, y0, deck - 22}, {x1, y1, deck + 14}});
+        // the deck's shadow is cast from inside its boards, so that its own faces stay lit
+        const float in0 = side == kWallMinY ? -900.0f + 54 : 900.0f - edge + 4;
+        b.world.shadowBoxes.push_back({{x0 + 4, in0, deck - 18}, {x1 - 4, in0 + edge - 58, deck + 10}});
     }
     b.world.subjects.push_back({"gallery", "library", {2560, -790, 360}, 260});
     // the rolling ladder up the west cases
