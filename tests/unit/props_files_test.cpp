@@ -206,7 +206,9 @@ TEST_F(PropFiles, CatalogueListsEveryModelWithItsBounds) {
         if (info.mount == PropMount::Wall) EXPECT_GE(info.min.y, 0.0f) << info.name;       // back on the wall
         if (info.mount == PropMount::Ceiling) EXPECT_LE(info.max.z, 0.0f) << info.name;    // hangs below its hook
         if (info.mount == PropMount::Floor) EXPECT_GE(info.min.z, 0.0f) << info.name;      // stands on the floor
-        EXPECT_LT(info.max.z - info.min.z, 400.0f) << info.name;
+        // room scale: the tallest pieces (bookcases, the chimney breast) stand under the
+        // tallest ceiling, 700
+        EXPECT_LT(info.max.z - info.min.z, 700.0f) << info.name;
     }
 }
 

@@ -443,7 +443,7 @@ PropModel bookcase(const std::string& name, float height) {
         addQuad(books, {-w + 8, d - 5, z0}, {w - 8, d - 5, z0}, {w - 8, d - 5, top}, {-w + 8, d - 5, top},
                 {shift, vBottom, shift + 0.75f, vTop});
         addQuad(books, {-w + 8, d - 5, top}, {w - 8, d - 5, top}, {w - 8, 4, top}, {-w + 8, 4, top},
-                {shift, vTop + 0.01f, shift + 0.75f, vTop + 0.012f});
+                {shift, vBottom - 0.06f, shift + 0.75f, vBottom - 0.058f});  // the books' colours, not the shadow above
     }
     return finish(name, PropMount::Wall, {std::move(hull), std::move(books)});
 }
@@ -602,10 +602,10 @@ PropModel vaseTable() {
     addLathe(vase, {0, 0, 72}, {{6, 0}, {11, 8}, {12, 16}, {7, 28}, {5, 32}, {7, 36}, {0, 34}}, 14);
     ModelMeshRecord leaves = makeMesh("Flowers", "Hull", "tex_foliage.tga", {0, 0, 120});
     const float blobs[6][4] = {{0, 0, 118, 14}, {10, 5, 112, 10}, {-9, 7, 114, 10}, {5, -10, 116, 10}, {-4, -4, 132, 9}, {6, 6, 128, 8}};
-    for (const auto& b : blobs) addSphere(leaves, {b[0], b[1], b[2]}, b[3], 10, 7, {0, 0, 2, 1});
+    for (const auto& b : blobs) addSphere(leaves, {b[0], b[1], b[2]}, b[3], 8, 5, {0, 0, 2, 1});
     ModelMeshRecord blooms = makeMesh("Blooms", "Hull", "tex_velvet.tga");
     const float heads[7][3] = {{0, 9, 130}, {9, -6, 126}, {-10, -2, 124}, {4, 2, 140}, {-6, 10, 122}, {12, 6, 118}, {-2, -12, 128}};
-    for (const auto& h : heads) addSphere(blooms, {h[0], h[1], h[2]}, 4, 8, 5);
+    for (const auto& h : heads) addSphere(blooms, {h[0], h[1], h[2]}, 4, 6, 4);
     return finish("vasetable", PropMount::Floor, {std::move(hull), std::move(vase), std::move(leaves), std::move(blooms)});
 }
 

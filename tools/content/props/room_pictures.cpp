@@ -119,7 +119,7 @@ Canvas landscape(std::uint32_t seed, bool dusk) {
     const Colour skyLow = dusk ? Colour{0.95f, 0.62f, 0.36f} : Colour{0.86f, 0.84f, 0.72f};
     const Colour far = dusk ? Colour{0.45f, 0.38f, 0.5f} : Colour{0.5f, 0.58f, 0.68f};
     const Colour mid = dusk ? Colour{0.3f, 0.28f, 0.22f} : Colour{0.36f, 0.5f, 0.26f};
-    const Colour near = dusk ? Colour{0.16f, 0.14f, 0.1f} : Colour{0.22f, 0.3f, 0.13f};
+    const Colour near = dusk ? Colour{0.24f, 0.2f, 0.15f} : Colour{0.22f, 0.3f, 0.13f};
     const float horizon = 0.58f;
     c.fill([&](float u, float v) {
         Colour sky = mix(skyTop, skyLow, std::pow(v / horizon, 1.6f));
@@ -581,10 +581,10 @@ Canvas bookSpines(std::uint32_t seed) {
     Random random(seed * 13 + 1);
     Canvas c(512, 512);
     const Colour palette[] = {{0.45f, 0.08f, 0.07f}, {0.12f, 0.25f, 0.14f}, {0.1f, 0.14f, 0.3f},  {0.5f, 0.32f, 0.16f},
-                              {0.16f, 0.1f, 0.08f},  {0.6f, 0.45f, 0.2f},   {0.3f, 0.06f, 0.12f}, {0.2f, 0.3f, 0.32f},
+                              {0.3f, 0.19f, 0.13f},  {0.6f, 0.45f, 0.2f},   {0.3f, 0.06f, 0.12f}, {0.2f, 0.3f, 0.32f},
                               {0.62f, 0.56f, 0.44f}, {0.35f, 0.18f, 0.1f}};
     const Colour gilt{0.85f, 0.68f, 0.3f};
-    c.fill([](float, float) { return Colour{0.04f, 0.03f, 0.02f}; });
+    c.fill([](float, float) { return Colour{0.3f, 0.2f, 0.12f}; });
     for (int row = 0; row < 4; ++row) {
         const int y0 = row * 128, y1 = y0 + 128;
         int x = 0;
@@ -602,7 +602,7 @@ Canvas bookSpines(std::uint32_t seed) {
             for (int py = top; py < y1; ++py)
                 for (int px = x; px < x + width; ++px) {
                     const float across = (px - x + 0.5f) / width;  // 0..1 over the spine
-                    const float round = 0.55f + 0.65f * std::sin(across * 3.14159f);
+                    const float round = 0.75f + 0.5f * std::sin(across * 3.14159f);
                     const float along = static_cast<float>(py - top) / (y1 - top);  // 0 top .. 1 bottom
                     Colour col = base * round;
                     col = col * (0.9f + 0.2f * n.at(px * (leather ? 0.4f : 1.3f), py * (leather ? 0.3f : 1.3f)));
@@ -616,15 +616,15 @@ Canvas bookSpines(std::uint32_t seed) {
                         col = labelColour * round;
                         if (std::abs(along - 0.28f) < 0.015f && across > 0.3f && across < 0.7f) col = gilt * round;
                     }
-                    if (px == x) col = col * 0.5f;  // the gap between books
-                    c.px[static_cast<std::size_t>(py) * 512 + px] = col;
+                    if (px == x) col = col * 0.7f;  // the gap between books
+                    c.px[static_cast<std::size_t>(py) * 512 + px] = col * 1.25f + Colour{0.03f, 0.025f, 0.02f};
                 }
             x += width;
         }
         // the shelf above shades the tops of the books
         for (int py = y0; py < y1; ++py)
             for (int px = 0; px < 512; ++px) {
-                const float shade = 0.55f + 0.45f * smoothstep(0.0f, 0.35f, static_cast<float>(py - y0) / 128);
+                const float shade = 0.82f + 0.18f * smoothstep(0.0f, 0.35f, static_cast<float>(py - y0) / 128);
                 c.px[static_cast<std::size_t>(py) * 512 + px] = c.px[static_cast<std::size_t>(py) * 512 + px] * shade;
             }
     }
@@ -649,7 +649,7 @@ std::vector<PropTexture> makeRoomPictures(std::uint32_t seed) {
     out.push_back({kLandscapeLake, landscape(seed * 7 + 1, false).picture()});
     out.push_back({kLandscapeDusk, landscape(seed * 7 + 2, true).picture()});
     out.push_back({kSeascape, seascape(seed * 7 + 3).picture()});
-    out.push_back({kPortraitGentleman, portrait(seed * 7 + 4, {{0.22f, 0.18f, 0.12f}, {0.1f, 0.09f, 0.1f}, {0.86f, 0.68f, 0.55f},
+    out.push_back({kPortraitGentleman, portrait(seed * 7 + 4, {{0.22f, 0.18f, 0.12f}, {0.17f, 0.15f, 0.16f}, {0.86f, 0.68f, 0.55f},
                                                                {0.2f, 0.13f, 0.08f}, {0.92f, 0.9f, 0.85f}, false})
                                            .picture()});
     out.push_back({kPortraitLady, portrait(seed * 7 + 5, {{0.14f, 0.2f, 0.2f}, {0.42f, 0.1f, 0.12f}, {0.92f, 0.76f, 0.64f},

@@ -15,7 +15,7 @@ void furnishClassroom(InteriorBuilder& b) {
     MeshSpec& dais = b.addDetail("classroom", "dais");
     addBox(dais, {1600, 560, 0}, {1800, 1000, 18}, b.materials.darkWood, 2 | 16);
     b.world.obstacles.push_back({{1600, 560, 0}, {1800, 1000, 18}});
-    b.world.shadowBoxes.push_back({{1600, 560, 10}, {1800, 1000, 18}});
+    b.world.shadowBoxes.push_back({{1604, 564, 4}, {1796, 996, 14}});  // inside, its faces lit
     b.addProp("classroom", "blackboard", {1800, 780, 36}, kPi / 2, false);
     b.world.subjects.push_back({"blackboard", "classroom", {1790, 780, 176}, 120});
     for (int row = 0; row < 4; ++row)
@@ -29,6 +29,7 @@ void furnishClassroom(InteriorBuilder& b) {
     // the west wall: a bookcase, the world map, the cabinet
     b.addProp("classroom", "studycase", {900, 320, 0}, -kPi / 2);
     hangPicture(b, "classroom", kWallMinX, 780, 270, 300, 150, props::kWorldMap, FrameStyle::Rollers);
+    b.world.subjects.push_back({"world map", "classroom", {902, 780, 270}, 150});
     b.addProp("classroom", "cabinet", {900, 1250, 0}, -kPi / 2);
     // the south wall: the map of the country beside the door, the founder beyond it
     hangPicture(b, "classroom", kWallMinY, 1060, 270, 190, 190, props::kCountryMap, FrameStyle::Rollers);

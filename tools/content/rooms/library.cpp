@@ -26,16 +26,19 @@ void furnishLibrary(InteriorBuilder& b) {
         addWallBox(b, gallery, "library", side, x0, x1, edge - 4, edge + 2, deck + 92, deck + 99, m.wood);  // hand rail
         addWallBox(b, gallery, "library", side, x0, x1, edge - 3, edge + 1, deck + 16, deck + 21, m.wood);
         for (float x = x0 + 14; x < x1 - 4; x += 19)
-            addWallBox(b, gallery, "library", side, x - 1.6f, x + 1.6f, edge - 2.6f, edge - 0.4f, deck + 21, deck + 92, m.metal);
+            addWallBox(b, gallery, "library", side, x - 1.6f, x + 1.6f, edge - 2.6f, edge - 0.4f, deck + 21, deck + 92, m.metal,
+                       true);
         for (float x = x0 + 40; x < x1; x += 330) {
-            addWallBox(b, gallery, "library", side, x - 7, x + 7, edge - 10, edge + 4, 0, deck - 22, m.darkWood);
+            addWallBox(b, gallery, "library", side, x - 7, x + 7, edge - 10, edge + 4, 0, deck - 22, m.darkWood, true);
             addWallBox(b, gallery, "library", side, x - 9, x + 9, edge - 12, edge + 6, 0, 10, m.darkWood);
             addWallBox(b, gallery, "library", side, x - 5, x + 5, edge - 8, edge + 2, deck + 16, deck + 104, m.darkWood);
         }
         const float y0 = side == kWallMinY ? -900.0f : 900.0f - edge - 6;
         const float y1 = side == kWallMinY ? -900.0f + edge + 6 : 900.0f;
         b.world.obstacles.push_back({{x0, y0, 0}, {x1, y1, deck + 104}});
-        b.world.shadowBoxes.push_back({{x0, y0, deck - 22}, {x1, y1, deck + 14}});
+        // the deck's shadow is cast from inside its boards, so that its own faces stay lit
+        const float in0 = side == kWallMinY ? -900.0f + 54 : 900.0f - edge + 4;
+        b.world.shadowBoxes.push_back({{x0 + 4, in0, deck - 18}, {x1 - 4, in0 + edge - 58, deck + 10}});
     }
     b.world.subjects.push_back({"gallery", "library", {2560, -790, 360}, 260});
     // the rolling ladder up the west cases

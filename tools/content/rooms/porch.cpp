@@ -22,6 +22,7 @@ void furnishPorch(InteriorBuilder& b) {
     b.addProp("porch", "bench", {268, -1030, 0}, kPi / 2);
     b.addProp("porch", "boots", {262, -1195, 0}, kPi / 2 + 0.3f);
     hangPicture(b, "porch", kWallMinX, -830, 190, 130, 100, props::kNoticeBoard, FrameStyle::DarkWood);
+    b.world.subjects.push_back({"notice board", "porch", {-296, -830, 190}, 70});
     // the south wall stays clear in the middle: larger worlds go on through a door there
     hangPicture(b, "porch", kWallMaxX, -830, 200, 120, 120, props::kCountryMap, FrameStyle::DarkWood);
     for (float x : {-200.0f, 200.0f}) {

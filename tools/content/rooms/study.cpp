@@ -15,8 +15,8 @@ void furnishStudy(InteriorBuilder& b) {
     // the fireplace shades the floor through its jambs and mantel and the wall behind its
     // breast, not the picture hung on the breast
     b.addProp("study", "fireplace", hearth, 0, false);
-    b.world.shadowBoxes.push_back({hearth + Float3{-130, 0, 0}, hearth + Float3{130, 70, 150}});
-    b.world.shadowBoxes.push_back({hearth + Float3{-100, 0, 150}, hearth + Float3{100, 48, 450}});
+    b.world.shadowBoxes.push_back({hearth + Float3{-126, 0, 0}, hearth + Float3{126, 66, 146}});
+    b.world.shadowBoxes.push_back({hearth + Float3{-96, 0, 146}, hearth + Float3{96, 46, 446}});
     b.world.subjects.push_back({"fireplace", "study", {-2360, -460, 120}, 120});
     hangPicture(b, "study", kWallMinY, -2360, 290, 150, 110, props::kLandscapeDusk, FrameStyle::Gilt, 50);
     layRug(b, "study", -2580, -395, -2140, -105, b.materials.carpet, pictureMaterial(b, "tex_velvet.tga", 60), 24);

@@ -62,12 +62,12 @@ int pictureMaterial(InteriorBuilder& b, const std::string& texture, float repeat
 }
 
 void addWallBox(InteriorBuilder& b, MeshSpec& mesh, const std::string& roomName, WallSide side, float t0, float t1,
-                float out0, float out1, float z0, float z1, int material) {
+                float out0, float out1, float z0, float z1, int material, bool open) {
     const WallFrame f = wallFrame(b.planOf(roomName), side);
     const Float3 p = onWall(f, t0, out0, z0), q = onWall(f, t1, out1, z1);
     const Float3 lo{std::min(p.x, q.x), std::min(p.y, q.y), std::min(p.z, q.z)};
     const Float3 hi{std::max(p.x, q.x), std::max(p.y, q.y), std::max(p.z, q.z)};
-    addBox(mesh, lo, hi, material, out0 <= 0.01f ? backMask(side) : 0);
+    addBox(mesh, lo, hi, material, (out0 <= 0.01f ? backMask(side) : 0) | (open ? 16u | 32u : 0u));
 }
 
 void hangPicture(InteriorBuilder& b, const std::string& roomName, WallSide side, float t, float z, float width,

@@ -32,8 +32,9 @@ void layRug(InteriorBuilder& b, const std::string& roomName, float x0, float y0,
 int pictureMaterial(InteriorBuilder& b, const std::string& texture, float repeat = 256);
 
 // A box in the room's detail mesh `mesh` seen from a wall: `along` from t0 to t1 (along
-// the wall), `out` from the wall's face, z0..z1; the face against the wall is left out.
+// the wall), `out` from the wall's face, z0..z1; the face against the wall is left out,
+// and with `open` the top and bottom too (balusters, posts standing on something).
 void addWallBox(InteriorBuilder& b, MeshSpec& mesh, const std::string& roomName, WallSide side, float t0, float t1,
-                float out0, float out1, float z0, float z1, int material);
+                float out0, float out1, float z0, float z1, int material, bool open = false);
 
 }  // namespace veldmoor::content
