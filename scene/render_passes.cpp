@@ -78,15 +78,17 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers,
     // An opaque base is drawn as it is: blending it over the picture with its alpha of 1
     // and testing that alpha against 0.6 would give the same pixels at a higher price
     // (and the alpha test keeps the depth test from running before the texturing).
+    // A light cone of an opaque picture passes the alpha test everywhere as well.
     const bool opaque = group.opaqueBase && !group.additive;
+    const bool untested = group.opaqueBase;
     const bool combined = drawsCombined(group);
     glDisable(GL_LIGHTING);
     if (opaque) {
         glDisable(GL_BLEND);
-        glDisable(GL_ALPHA_TEST);
     } else {
         glEnable(GL_BLEND);
     }
+    if (untested) glDisable(GL_ALPHA_TEST);
     glDepthMask(GL_TRUE);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glEnable(GL_TEXTURE_2D);
@@ -102,7 +104,7 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers,
     if (combined) bindLightmapUnit(group, pool, vertexBuffers, true);
     draw(group.additive ? Pass::LightCone : Pass::Base);
     if (combined) bindLightmapUnit(group, pool, vertexBuffers, false);
-    if (opaque) glEnable(GL_ALPHA_TEST);
+    if (untested) glEnable(GL_ALPHA_TEST);
     if (group.additive) {
         glEnable(GL_LIGHTING);
         glDisable(GL_BLEND);

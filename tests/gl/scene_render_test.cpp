@@ -159,16 +159,20 @@ TEST(SceneRenderPasses, APlainGroupBlendsAboveTheAlphaCutAndKeepsDepthAndCulling
 }
 
 TEST(SceneRenderPasses, AnAdditiveConeWritesNoDepthAndAddsItsColour) {
-    {
+    for (const bool opaque : {false, true}) {
         Stage stage;
         VELDMOOR_REQUIRE_GL(stage.gl);
         FaceGroup cone = stage.quad(-5, solidTexture(64, 0, 0));
         cone.additive = true;
-        stage.room({stage.quad(-10, solidTexture(100, 100, 100))});
+        cone.opaqueBase = opaque;  // drawn without the alpha test, still added, never written to depth
+        FaceGroup wall = stage.quad(-10, solidTexture(100, 100, 100));
+        wall.opaqueBase = opaque;
+        stage.room({wall});
         stage.room({cone});
         const std::uint32_t p = stage.draw();
-        EXPECT_NEAR(red(p), 164, 2);
-        EXPECT_NEAR(green(p), 100, 2);
+        EXPECT_NEAR(red(p), 164, 2) << opaque;
+        EXPECT_NEAR(green(p), 100, 2) << opaque;
+        EXPECT_TRUE(enabled(GL_ALPHA_TEST)) << opaque;
     }
     {
         // The cone first: the wall behind it still passes the depth test and replaces the glow.
