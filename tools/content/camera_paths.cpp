@@ -237,7 +237,8 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("library", -460, 0, 420), l.at("library", -310, 420, 400), l.at("library", 90, 560, 380),
          l.at("library", 440, 420, 340), l.at("library", 500, 330, 300)},
         globe, 0.75f, 64, -14);
-    add("round the globe", orbitPoints({globe.x - 50, globe.y - 60, 0}, 230, 230, 200, 560, 250, 270), globe, 0, 58);
+    // clear of the gallery along the north cases
+    add("round the globe", orbitPoints({globe.x - 50, globe.y - 100, 0}, 220, 190, 200, 560, 250, 270), globe, 0, 58);
 
     // The classroom: in from the corridor, round the desks, a sweep before the blackboard.
     add("east corridor into the classroom",

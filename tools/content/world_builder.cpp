@@ -82,7 +82,6 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     furnishClassroom(b);
     furnishStudy(b);
     furnishGreenhouse(b);
-    layRugs(b);
     addLevitatingBooks(b, seed);
 
     // Every light names the instances of its room (instances are lit only through names).

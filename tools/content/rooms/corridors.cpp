@@ -24,10 +24,14 @@ void furnishCorridors(InteriorBuilder& b) {
     b.addLight("corridor_n", {0, 1050, 390}, kWarmLight, 0.6f, 500, 20);
     b.addLight("corridor_n", {0, 1600, 390}, kWarmLight, 0.6f, 500, 20);
 
-    const int field = pictureMaterial(b, "tex_carpet.tga", 120), border = pictureMaterial(b, "tex_velvet.tga", 60);
-    layRug(b, "corridor_e", 660, -75, 1800, 75, field, border, 14);
-    layRug(b, "corridor_w", -1800, -75, -660, 75, field, border, 14);
-    layRug(b, "corridor_n", -75, 760, 75, 1900, field, border, 14);
+    // runners in two lengths each, so that the runner's picture keeps its proportions
+    const int runner = b.materials.rugHall;
+    layPictureRug(b, "corridor_e", 660, -70, 1210, 70, runner);
+    layPictureRug(b, "corridor_e", 1250, -70, 1800, 70, runner);
+    layPictureRug(b, "corridor_w", -1800, -70, -1250, 70, runner);
+    layPictureRug(b, "corridor_w", -1210, -70, -660, 70, runner);
+    layPictureRug(b, "corridor_n", -70, 760, 70, 1310, runner);
+    layPictureRug(b, "corridor_n", -70, 1350, 70, 1900, runner);
 
     // east: a landscape between the sconces, a portrait over a bench between the windows
     hangPicture(b, "corridor_e", kWallMaxY, 960, 235, 150, 110, props::kLandscapeLake);

@@ -37,13 +37,11 @@ void furnishHall(InteriorBuilder& b) {
     b.addProp("hall", "firebowl", {-200, 450, 0}, 0, false);
     // rugs: a square inside the columns, runners out to the doors
     const InteriorMaterials& m = b.materials;
-    const int field = pictureMaterial(b, "tex_carpet.tga", 160), border = pictureMaterial(b, "tex_velvet.tga", 60);
-    layRug(b, "hall", -250, -250, 250, 250, field, border, 26);
-    layRug(b, "hall", -95, -690, 95, -275, field, border, 16);
-    layRug(b, "hall", -95, 275, 95, 690, field, border, 16);
-    layRug(b, "hall", -590, -90, -275, 90, field, border, 16);
-    layRug(b, "hall", 275, -90, 590, 90, field, border, 16);
-    (void)m;
+    layPictureRug(b, "hall", -250, -250, 250, 250, m.rugStudy);
+    layPictureRug(b, "hall", -90, -690, 90, -275, m.rugHall);
+    layPictureRug(b, "hall", -90, 275, 90, 690, m.rugHall);
+    layPictureRug(b, "hall", -590, -90, -275, 90, m.rugHall);
+    layPictureRug(b, "hall", 275, -90, 590, 90, m.rugHall);
     // portraits between the windows and the doors, paintings over the benches
     hangPicture(b, "hall", kWallMinX, 210, 340, 120, 160, props::kPortraitGentleman);
     hangPicture(b, "hall", kWallMaxX, -210, 340, 120, 160, props::kPortraitLady);

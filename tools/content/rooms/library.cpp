@@ -62,8 +62,7 @@ void furnishLibrary(InteriorBuilder& b) {
     hangPicture(b, "library", kWallMinX, 0, 500, 220, 150, props::kLandscapeLake);
     b.addProp("library", "globe", {2950, 600, 0}, kPi / 2);
     b.world.subjects.push_back({"globe", "library", {2950, 600, 100}, 50});
-    layRug(b, "library", 2080, -200, 2900, 200, pictureMaterial(b, "tex_carpet.tga", 140),
-           pictureMaterial(b, "tex_velvet.tga", 60), 22);
+    layPictureRug(b, "library", 2080, -200, 2900, 200, b.materials.rugLibrary);
 }
 
 void addLevitatingBooks(InteriorBuilder& b, std::uint32_t seed) {

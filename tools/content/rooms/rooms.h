@@ -21,7 +21,6 @@ void furnishLibrary(InteriorBuilder& b);
 void furnishClassroom(InteriorBuilder& b);
 void furnishStudy(InteriorBuilder& b);
 void furnishGreenhouse(InteriorBuilder& b);
-void layRugs(InteriorBuilder& b);
 // Books bobbing over the library's reading tables, placed for the seed.
 void addLevitatingBooks(InteriorBuilder& b, std::uint32_t seed);
 

@@ -19,7 +19,7 @@ void furnishStudy(InteriorBuilder& b) {
     b.world.shadowBoxes.push_back({hearth + Float3{-96, 0, 146}, hearth + Float3{96, 46, 446}});
     b.world.subjects.push_back({"fireplace", "study", {-2360, -460, 120}, 120});
     hangPicture(b, "study", kWallMinY, -2360, 290, 150, 110, props::kLandscapeDusk, FrameStyle::Gilt, 50);
-    layRug(b, "study", -2580, -395, -2140, -105, b.materials.carpet, pictureMaterial(b, "tex_velvet.tga", 60), 24);
+    layPictureRug(b, "study", -2580, -395, -2140, -105, b.materials.rugStudy);
     b.addProp("study", "firewood", {-2160, -460, 0}, 0.3f);
     for (float x : {-2225.0f, -2495.0f})
         b.addProp("study", "armchair", {x, -235, 0}, yawFacing(hearth + Float3{0, 200, 0} - Float3{x, -235, 0}));

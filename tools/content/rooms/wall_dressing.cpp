@@ -129,6 +129,12 @@ void addLampGlow(InteriorBuilder& b, Float3 at, float strength, float falloff) {
     b.world.bakeLights.push_back({at, Float3{1.0f, 0.76f, 0.48f} * strength, 6, falloff});
 }
 
+void layPictureRug(InteriorBuilder& b, const std::string& roomName, float x0, float y0, float x1, float y1,
+                   int material) {
+    const float z = b.planOf(roomName).min.z;
+    addRug(dressingOf(b, roomName), {x0, y0, z}, {x1, y1, z}, material);
+}
+
 void layRug(InteriorBuilder& b, const std::string& roomName, float x0, float y0, float x1, float y1, int field,
             int border, float borderWidth) {
     MeshSpec& mesh = dressingOf(b, roomName);

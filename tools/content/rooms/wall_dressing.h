@@ -29,6 +29,11 @@ void layRug(InteriorBuilder& b, const std::string& roomName, float x0, float y0,
 
 // The material that shows `texture` once over each polygon it is mapped to by hand, or
 // repeating every `repeat` units; added on first use.
+// A rug whose one picture (border and field) spans x0..x1 by y0..y1 on the room's floor,
+// in the room's dressing mesh.
+void layPictureRug(InteriorBuilder& b, const std::string& roomName, float x0, float y0, float x1, float y1,
+                   int material);
+
 int pictureMaterial(InteriorBuilder& b, const std::string& texture, float repeat = 256);
 
 // A box in the room's detail mesh `mesh` seen from a wall: `along` from t0 to t1 (along
