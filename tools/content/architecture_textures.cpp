@@ -95,9 +95,9 @@ Picture soil(std::uint32_t seed) {
         for (int x = 0; x < size; ++x) {
             const std::size_t i = static_cast<std::size_t>(y * size + x);
             const float k = light[i];
-            if (tint[i] == 1) p.set(x, y, 0.42f * k, 0.38f * k, 0.33f * k);
+            if (tint[i] == 1) p.set(x, y, 0.6f * k, 0.55f * k, 0.48f * k);
             else if (tint[i] == 2) p.set(x, y, 0.55f * k, 0.46f * k, 0.26f * k);
-            else p.set(x, y, 0.44f * k, 0.30f * k, 0.18f * k);
+            else p.set(x, y, 0.62f * k, 0.43f * k, 0.27f * k);
         }
     return p;
 }
@@ -170,7 +170,7 @@ Picture water(std::uint32_t seed) {
                                  std::sin((v * 4 + 1.1f * n.fractal(v, u, 4, 3)) * 2 * kPi);
             const float sheen = std::pow(std::max(0.0f, ripple), 6.0f);
             const float depth = 0.7f + 0.3f * n.fractal(u, v, 3, 3);
-            p.set(x, y, 0.06f * depth + 0.3f * sheen, 0.16f * depth + 0.32f * sheen, 0.15f * depth + 0.3f * sheen);
+            p.set(x, y, 0.16f * depth + 0.35f * sheen, 0.34f * depth + 0.35f * sheen, 0.36f * depth + 0.33f * sheen);
         }
     return p;
 }

@@ -119,8 +119,14 @@ void furnishGreenhouse(InteriorBuilder& b) {
     b.addProp("greenhouse", "palm", {west, -960, soil}, 0.4f, false);
     b.addProp("greenhouse", "palm", {west, -470, soil}, 2.1f, false);
     b.addProp("greenhouse", "palm", {east, -800, soil}, -1.0f, false);
-    for (float y : {-1170.0f, -900.0f, -700.0f, -390.0f}) b.addProp("greenhouse", "fern", {west + 55, y, soil}, y * 0.01f, false);
-    for (float y : {-1150.0f, -620.0f, -420.0f}) b.addProp("greenhouse", "fern", {east - 55, y, soil}, y * 0.013f, false);
+    b.addProp("greenhouse", "palm", {east, -1130, soil}, 1.3f, false);
+    for (float y : {-1170.0f, -1050.0f, -900.0f, -700.0f, -590.0f, -390.0f})
+        b.addProp("greenhouse", "fern", {west + 55, y, soil}, y * 0.01f, false);
+    for (float y : {-1000.0f, -650.0f, -520.0f, -400.0f})
+        b.addProp("greenhouse", "fern", {east - 55, y, soil}, y * 0.013f, false);
+    b.addProp("greenhouse", "reeds", {west - 40, -1190, soil}, 0.9f, false);
+    b.addProp("greenhouse", "reeds", {west - 40, -640, soil}, 2.2f, false);
+    b.addProp("greenhouse", "reeds", {east + 50, -940, soil}, 4.0f, false);
     b.addProp("greenhouse", "livingplant", {west + 40, -800, soil}, -kPi / 2, false);
     b.addProp("greenhouse", "livingplant", {east - 30, -1010, soil}, kPi / 2, false);
     b.addProp("greenhouse", "reeds", {-1480, -290, soil}, 0.3f, false);
