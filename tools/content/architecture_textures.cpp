@@ -63,7 +63,7 @@ Picture soil(std::uint32_t seed) {
             const float lump = clods.fractal(u, v, 24, 3);
             // clods: rounded lumps lit from above, dark cracks between them
             const float crack = std::clamp((lump - 0.32f) * 6, 0.0f, 1.0f);
-            light[static_cast<std::size_t>(y * size + x)] = (0.55f + 0.5f * broad) * (0.45f + 0.55f * crack) *
+            light[static_cast<std::size_t>(y * size + x)] = (0.55f + 0.5f * broad) * (0.7f + 0.3f * crack) *
                                                             (0.85f + 0.3f * clods.at(u * 160, v * 160, 160));
         }
     // pebbles and bits of straw on top
