@@ -118,7 +118,7 @@ Picture water(std::uint32_t seed) {
                                  std::sin((v * 4 + 1.1f * n.fractal(v, u, 4, 3)) * 2 * kPi);
             const float sheen = std::pow(std::max(0.0f, ripple), 6.0f);
             const float depth = 0.7f + 0.3f * n.fractal(u, v, 3, 3);
-            p.set(x, y, 0.06f * depth + 0.3f * sheen, 0.16f * depth + 0.32f * sheen, 0.15f * depth + 0.3f * sheen);
+            p.set(x, y, 0.16f * depth + 0.35f * sheen, 0.34f * depth + 0.35f * sheen, 0.36f * depth + 0.33f * sheen);
         }
     return p;
 }

@@ -25,7 +25,9 @@ void addBed(InteriorBuilder& b, MeshSpec& beds, Float3 lo, Float3 hi) {
     addFacing(beds, {{lo.x + coping, lo.y + coping, z}, {hi.x - coping, lo.y + coping, z}, {hi.x - coping, hi.y - coping, z},
                      {lo.x + coping, hi.y - coping, z}},
               {0, 0, 1}, m.soil);
-    b.world.shadowBoxes.push_back({lo, {hi.x, hi.y, z + 6}});
+    // the block of shade stops below the earth, so that the earth's own texels are not
+    // inside it
+    b.world.shadowBoxes.push_back({lo, {hi.x, hi.y, z - 2}});
     b.world.obstacles.push_back({{lo.x - 3, lo.y - 3, lo.z}, {hi.x + 3, hi.y + 3, z + 6}});
 }
 
@@ -77,7 +79,7 @@ void addBasin(InteriorBuilder& b, Float3 c) {
     addDisc(basin, c, 48, 116, 12, m.water);
     addColumn(basin, c.x, c.y, 7, 116, 150, 6, m.marble);
     addBox(basin, {c.x - 12, c.y - 12, 150}, {c.x + 12, c.y + 12, 160}, m.marble, 16u);
-    b.world.shadowBoxes.push_back({{c.x - 120, c.y - 120, 0}, {c.x + 120, c.y + 120, rim}});
+    b.world.shadowBoxes.push_back({{c.x - 120, c.y - 120, 0}, {c.x + 120, c.y + 120, water - 2}});
     b.world.obstacles.push_back({{c.x - outer, c.y - outer, 0}, {c.x + outer, c.y + outer, rim}});
     b.world.obstacles.push_back({{c.x - 60, c.y - 60, 0}, {c.x + 60, c.y + 60, 165}});
     b.world.subjects.push_back({"greenhouse basin", "greenhouse", {c.x, c.y, 80}, 180});
@@ -119,8 +121,14 @@ void furnishGreenhouse(InteriorBuilder& b) {
     b.addProp("greenhouse", "palm", {west, -960, soil}, 0.4f, false);
     b.addProp("greenhouse", "palm", {west, -470, soil}, 2.1f, false);
     b.addProp("greenhouse", "palm", {east, -800, soil}, -1.0f, false);
-    for (float y : {-1170.0f, -900.0f, -700.0f, -390.0f}) b.addProp("greenhouse", "fern", {west + 55, y, soil}, y * 0.01f, false);
-    for (float y : {-1150.0f, -620.0f, -420.0f}) b.addProp("greenhouse", "fern", {east - 55, y, soil}, y * 0.013f, false);
+    b.addProp("greenhouse", "palm", {east, -1130, soil}, 1.3f, false);
+    for (float y : {-1170.0f, -1050.0f, -900.0f, -700.0f, -590.0f, -390.0f})
+        b.addProp("greenhouse", "fern", {west + 55, y, soil}, y * 0.01f, false);
+    for (float y : {-1000.0f, -650.0f, -520.0f, -400.0f})
+        b.addProp("greenhouse", "fern", {east - 55, y, soil}, y * 0.013f, false);
+    b.addProp("greenhouse", "reeds", {west - 40, -1190, soil}, 0.9f, false);
+    b.addProp("greenhouse", "reeds", {west - 40, -640, soil}, 2.2f, false);
+    b.addProp("greenhouse", "reeds", {east + 50, -940, soil}, 4.0f, false);
     b.addProp("greenhouse", "livingplant", {west + 40, -800, soil}, -kPi / 2, false);
     b.addProp("greenhouse", "livingplant", {east - 30, -1010, soil}, kPi / 2, false);
     b.addProp("greenhouse", "reeds", {-1480, -290, soil}, 0.3f, false);

@@ -143,8 +143,9 @@ void furnishStarChamber(InteriorBuilder& b) {
     // the instruments round the orrery, each turned to it
     const Float3 centre{cx, cy, 0};
     auto facingCentre = [&](Float3 at) { return yawFacing(centre - at); };
-    b.addProp("starchamber", "telescope", {430, 2640, 0}, facingCentre({430, 2640, 0}));
-    b.addProp("starchamber", "armillary", {-440, 2560, 0}, 0);
+    // (the tripod and the rings are open: no solid block of shadow under them)
+    b.addProp("starchamber", "telescope", {430, 2640, 0}, facingCentre({430, 2640, 0}), false);
+    b.addProp("starchamber", "armillary", {-440, 2560, 0}, 0, false);
     b.addProp("starchamber", "charttable", {330, 2960, 0}, facingCentre({330, 2960, 0}));
     b.world.subjects.push_back({"armillary sphere", "starchamber", {-440, 2560, 120}, 60});
 }
