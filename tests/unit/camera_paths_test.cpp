@@ -141,7 +141,7 @@ TEST_P(InteriorPaths, KeepEveryRule) {
 TEST_P(InteriorPaths, OrbitTheCentrepiecesLookingAtThem) {
     const WorldSpec world = buildWorld(1, GetParam());
     const std::vector<PathPlan> plans = interiorPathPlans(world);
-    for (const char* centrepiece : {"orrery", "fireplace", "plant beds", "globe", "chandelier"}) {
+    for (const char* centrepiece : {"orrery", "fireplace", "greenhouse basin", "globe", "chandelier"}) {
         const auto subject = std::find_if(world.subjects.begin(), world.subjects.end(),
                                           [&](const Subject& s) { return s.name == centrepiece; });
         ASSERT_NE(subject, world.subjects.end()) << centrepiece;

@@ -280,11 +280,12 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("corridor_w", 10, -15, 184), l.door("greenhouse", "corridor_w", 190), l.at("greenhouse", 0, 330, 240),
          l.at("greenhouse", 200, 370, 280), l.at("greenhouse", 270, 430, 290)},
         greenery, 0.72f);
-    add("round the greenhouse beds", orbitPoints(l.at("greenhouse", 0, 0, 0), 450, 470, 100, 460, 285, 320), greenery,
+    // round the basin, inside the palms' crowns and clear of the reeds by the door
+    add("round the greenhouse beds", orbitPoints(l.at("greenhouse", 0, 20, 0), 230, 300, 100, 460, 285, 320), greenery,
         0, 62);
     add("up the greenhouse aisle",
         {l.at("greenhouse", 0, -440, 290), l.at("greenhouse", 0, -220, 320), l.at("greenhouse", 0, 0, 340),
-         l.at("greenhouse", 0, 260, 340), l.at("greenhouse", -200, 400, 320), l.at("greenhouse", -290, 420, 300)},
+         l.at("greenhouse", 0, 260, 340), l.at("greenhouse", -50, 360, 320), l.at("greenhouse", -60, 400, 300)},
         greenery, 0.7f, 62, -20);
 
     // The star chamber: from the hall to the orrery, round it, and under the dome.
