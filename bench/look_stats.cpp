@@ -1,12 +1,13 @@
 // look-stats: figures of how rich a set of frames looks, and a contact sheet of them.
 //
-//   look-stats [--sheet SHEET.png] [--columns N] FRAME.png...
+//   look-stats [--sheet SHEET.png] [--flat-sheet SHEET.png] [--columns N] FRAME.png...
 //
 // Prints one JSON object: the share of 16 x 16 blocks whose luminance barely varies
 // (standard deviation under 3 of 255: bare plaster, flat light), the ratio of the 90th to
 // the 10th percentile of luminance (how uneven the light is), and the hue families (of
 // twelve 30-degree hue bins, those that hold at least 3 % of the clearly coloured pixels).
-// The figures are proxies for what the eye sees; the sheet is what to judge by.
+// The figures are proxies for what the eye sees; the sheet is what to judge by. The flat
+// sheet is the same sheet with every flat block tinted red, to show where they are.
 #include <png.h>
 
 #include <algorithm>
@@ -68,7 +69,9 @@ struct Totals {
     long long chromatic = 0;
 };
 
-void measure(const Frame& f, Totals& t) {
+// Measures a frame; with `markFlat` its flat blocks are tinted red in place afterwards.
+void measure(Frame& f, Totals& t, bool markFlat) {
+    std::vector<std::pair<int, int>> flat;
     for (int by = 0; by + 16 <= f.height; by += 16)
         for (int bx = 0; bx + 16 <= f.width; bx += 16) {
             double sum = 0, square = 0;
@@ -80,7 +83,10 @@ void measure(const Frame& f, Totals& t) {
                 }
             const double mean = sum / 256, variance = std::max(0.0, square / 256 - mean * mean);
             ++t.blocks;
-            if (std::sqrt(variance) < 3) ++t.flatBlocks;
+            if (std::sqrt(variance) < 3) {
+                ++t.flatBlocks;
+                flat.emplace_back(bx, by);
+            }
         }
     for (std::size_t i = 0; i + 2 < f.rgb.size(); i += 3) {
         const std::uint8_t* p = &f.rgb[i];
@@ -96,6 +102,15 @@ void measure(const Frame& f, Totals& t) {
         ++t.hueBins[std::clamp(static_cast<int>(hue * 2), 0, 11)];
         ++t.chromatic;
     }
+    if (!markFlat) return;
+    for (auto [bx, by] : flat)
+        for (int y = by; y < by + 16; ++y)
+            for (int x = bx; x < bx + 16; ++x) {
+                std::uint8_t* p = &f.rgb[(static_cast<std::size_t>(y) * f.width + x) * 3];
+                p[0] = static_cast<std::uint8_t>((p[0] + 255) / 2);
+                p[1] = static_cast<std::uint8_t>(p[1] / 2);
+                p[2] = static_cast<std::uint8_t>(p[2] / 2);
+            }
 }
 
 double percentile(const std::array<long long, 256>& histogram, double fraction) {
@@ -142,29 +157,32 @@ void writeSheet(const std::string& path, const std::vector<Frame>& frames, int c
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string sheetPath;
+    std::string sheetPath, flatSheetPath;
     int columns = 6;
     std::vector<std::string> paths;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--sheet" && i + 1 < argc) sheetPath = argv[++i];
+        else if (a == "--flat-sheet" && i + 1 < argc) flatSheetPath = argv[++i];
         else if (a == "--columns" && i + 1 < argc) columns = std::max(1, std::atoi(argv[++i]));
         else paths.push_back(a);
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "usage: look-stats [--sheet SHEET.png] [--columns N] FRAME.png...\n");
+        std::fprintf(stderr, "usage: look-stats [--sheet SHEET.png] [--flat-sheet SHEET.png] [--columns N] FRAME.png...\n");
         return 2;
     }
     Totals totals;
-    std::vector<Frame> frames;
+    std::vector<Frame> frames, flatFrames;
     for (const std::string& path : paths) {
         Frame f = readPng(path);
         if (f.rgb.empty()) {
             std::fprintf(stderr, "look-stats: %s is not an RGB PNG\n", path.c_str());
             return 1;
         }
-        measure(f, totals);
+        Frame marked = flatSheetPath.empty() ? Frame{} : f;
+        measure(marked.rgb.empty() ? f : marked, totals, !marked.rgb.empty());
         if (!sheetPath.empty()) frames.push_back(std::move(f));
+        if (!marked.rgb.empty()) flatFrames.push_back(std::move(marked));
     }
     int families = 0;
     std::string bins;
@@ -184,5 +202,6 @@ int main(int argc, char** argv) {
                 p90 / std::max(1.0, p10), pixels ? static_cast<double>(totals.chromatic) / pixels : 0.0, families,
                 bins.c_str());
     if (!sheetPath.empty()) writeSheet(sheetPath, frames, columns);
+    if (!flatSheetPath.empty()) writeSheet(flatSheetPath, flatFrames, columns);
     return 0;
 }
