@@ -56,19 +56,8 @@ int main(int argc, char** argv) {
     const Invocation invocation = parseInvocation(arguments, std::getenv("XSCREENSAVER_WINDOW"));
     const ParsedArguments& parsed = invocation.parsed;
     const HostWindowRequest& host = invocation.host;
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (const std::optional<int> answered = answerWithoutRunning(parsed, VELDMOOR_VERSION)) return *answered;
     const LongOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("veldmoor3d %s\n", VELDMOOR_VERSION);
-        return 0;
-    }
     if (options.exportResources) return exportResources(*options.exportResources);
 
     SdlPlatformOptions platformOptions;

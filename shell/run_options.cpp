@@ -6,6 +6,22 @@
 
 namespace veldmoor {
 
+std::optional<int> answerWithoutRunning(const ParsedArguments& parsed, const char* version) {
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (parsed.options.version) {
+        std::printf("veldmoor3d %s\n", version);
+        return 0;
+    }
+    return std::nullopt;
+}
+
 bool openRunFiles(Runtime& runtime, const LongOptions& options) {
     if (options.log && !runtime.log.attachFile(*options.log)) {
         std::fprintf(stderr, "veldmoor3d: cannot write the log %s\n", options.log->c_str());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "shell/runtime.h"
 
 namespace veldmoor {
+
+// What a command line is answered with before any runtime exists: a parse error (one
+// line on stderr, exit code 2), --help (the usage, 0) or --version (the version, 0);
+// nothing when the run goes on.
+std::optional<int> answerWithoutRunning(const ParsedArguments& parsed, const char* version);
 
 // Attaches the --log file and reads the --media archive; false (after one line on
 // stderr) when either cannot be used.

@@ -60,19 +60,8 @@ int main(int argc, char** argv) {
     if (argc == 3 && argv[1] == kDisplayGuardianSwitch) return runWin32DisplayGuardian(argv[2]);
     std::vector<std::string> arguments(argv + 1, argv + argc);
     ParsedArguments parsed = parseLongOptions(arguments);
-    if (!parsed.error.empty()) {
-        std::fprintf(stderr, "veldmoor3d: %s\n", parsed.error.c_str());
-        return 2;
-    }
+    if (const std::optional<int> answered = answerWithoutRunning(parsed, VELDMOOR_VERSION)) return *answered;
     const LongOptions& options = parsed.options;
-    if (options.help) {
-        std::fputs(usageText().c_str(), stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("veldmoor3d %s\n", VELDMOOR_VERSION);
-        return 0;
-    }
 
     Win32PlatformOptions platformOptions;
     platformOptions.fixedDelta = options.fixedDelta;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -173,6 +175,26 @@ TEST(CommandLine, OneDashNamesOurOptionsAndHelpAndVersionNeverRunTheSaver) {
         EXPECT_TRUE(parseInvocation({version}, nullptr).parsed.options.version) << version;
     EXPECT_EQ(parseInvocation({"--max-fps", "0"}, nullptr).parsed.options.maxFps, 0) << "0: as fast as possible";
     EXPECT_FALSE(parseInvocation({}, nullptr).parsed.options.maxFps);
+}
+
+// Both entry points answer these before building a runtime; anything else runs.
+TEST(CommandLine, ErrorsHelpAndVersionAreAnsweredWithoutRunning) {
+    const struct {
+        std::vector<std::string> args;
+        std::optional<int> exitCode;
+    } cases[] = {
+        {{"--no-such-option"}, 2}, {{"--max-fps", "fast"}, 2}, {{"--help"}, 0},
+        {{"--version"}, 0},        {{"/s"}, std::nullopt},     {{"--seed", "7", "/s"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(answerWithoutRunning(parseLongOptions(c.args), "1.2.3"), c.exitCode) << c.args[0];
+        const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
+        if (c.exitCode == 2) EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (c.args[0] == "--version") EXPECT_EQ(out, "veldmoor3d 1.2.3\n");
+        if (!c.exitCode) EXPECT_EQ(out + err, "");
+    }
 }
 
 TEST(CommandLine, HostedRunsTakeTheHostsOptionsOverHackDefaults) {
