@@ -45,7 +45,7 @@ InteriorMaterials addInteriorMaterials(WorldSpec& world) {
     m.rugHall = addMaterial(world, {"tex_rug_hall.tga", false, {}, {}, 1, 1});
     m.rugStudy = addMaterial(world, {"tex_rug_study.tga", false, {}, {}, 1, 1});
     m.rugLibrary = addMaterial(world, {"tex_rug_library.tga", false, {}, {}, 1, 1});
-    // damask motifs about 100 units tall, half-dropped; trellis lozenges 50 and 30 units,
+    // damask motifs about 100 units tall, half-dropped; trellis lozenges 50 and 40 units,
     // stripes 40 units apart
     m.hallPaper = addMaterial(world, {"tex_paper_hall.tga", false, {}, {}, 100, 1});
     m.libraryPaper = addMaterial(world, {"tex_paper_library.tga", false, {}, {}, 90, 1});

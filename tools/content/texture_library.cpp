@@ -233,16 +233,16 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
                    tx::damaskPaper(salt(23), 512, {{0.15f, 0.32f, 0.17f}, {0.08f, 0.21f, 0.11f}, true}), true});
     out.push_back({"tex_paper_study.tga",
                    tx::trellisPaper(salt(24), 512,
-                                    {{0.07f, 0.25f, 0.40f}, {0.62f, 0.50f, 0.24f}, {0.12f, 0.38f, 0.52f}, {0.70f, 0.56f, 0.26f}},
+                                    {{0.08f, 0.27f, 0.40f}, {0.66f, 0.53f, 0.26f}, {0.16f, 0.42f, 0.54f}, {0.74f, 0.60f, 0.28f}},
                                     2), true});
     out.push_back({"tex_paper_classroom.tga",
                    tx::trellisPaper(salt(25), 512,
-                                    {{0.44f, 0.60f, 0.40f}, {0.32f, 0.46f, 0.30f}, {0.56f, 0.70f, 0.50f}, {0.66f, 0.44f, 0.28f}},
-                                    4), true});
+                                    {{0.48f, 0.61f, 0.44f}, {0.34f, 0.46f, 0.32f}, {0.58f, 0.69f, 0.52f}, {0.66f, 0.44f, 0.28f}},
+                                    3), true});
     out.push_back({"tex_paper_corridor.tga",
                    tx::stripedPaper(salt(26), 512,
-                                    {{0.22f, 0.35f, 0.66f}, {0.40f, 0.52f, 0.78f}, {0.12f, 0.18f, 0.40f},
-                                     {0.86f, 0.82f, 0.68f}, {0.16f, 0.26f, 0.52f}},
+                                    {{0.32f, 0.40f, 0.60f}, {0.50f, 0.56f, 0.72f}, {0.16f, 0.21f, 0.38f},
+                                     {0.86f, 0.82f, 0.68f}, {0.24f, 0.31f, 0.50f}},
                                     3, 6), true});
     out.push_back({"tex_ceiling_panel.tga",
                    tx::ceilingPanel(salt(27), 512,

@@ -155,8 +155,9 @@ Picture stripedPaper(std::uint32_t seed, int size, const StripeColours& colours,
     });
 }
 
-// A stencilled trellis on a distempered ground: thin lines on the diagonals, `cells`
-// across the tile, with a quatrefoil at every crossing and a dot in every lozenge.
+// A stencilled trellis on a distempered ground: lines on the diagonals, `cells` across the
+// tile, each lozenge with a quatrefoil in it and a finer lozenge inside its lines, a
+// four-leaved star where the lines cross.
 Picture trellisPaper(std::uint32_t seed, int size, const TrellisColours& colours, int cells) {
     const Noise n(seed);
     const float px = static_cast<float>(size) / cells;
@@ -166,20 +167,22 @@ Picture trellisPaper(std::uint32_t seed, int size, const TrellisColours& colours
         const float brush = n.fbm(u, v * 0.25f, 6, 2, 2) - 0.5f;
         Colour c = colours.ground * (1 + 0.05f * brush);
         const float diagonal = std::abs(std::abs(s - 0.5f) + std::abs(t - 0.5f) - 0.5f) * px * 0.7071f;
-        c = mix(c, colours.line, cover(diagonal - 1.1f));
-        // quatrefoils where the lines cross (the tile's corners and edge midpoints)
+        c = mix(c, colours.line, cover(diagonal - 0.012f * px));
+        c = mix(c, colours.flower, cover(std::abs(diagonal - 0.06f * px) - 0.006f * px) * 0.7f);
+        // quatrefoils in the lozenges (centred on the tile's corners and its middle)
         const float cs = s - std::round(s), ct = t - std::round(t);
-        const float ms = s - 0.5f, mt = t - 0.5f;
-        for (const auto& [fx, fy] : {std::pair{cs, ct}, std::pair{ms, mt}}) {
+        for (const auto& [fx, fy] : {std::pair{cs, ct}, std::pair{s - 0.5f, t - 0.5f}}) {
             const float r = std::sqrt(fx * fx + fy * fy), a = std::atan2(fy, fx);
-            const float petal = r - (0.07f + 0.07f * std::abs(std::cos(2 * a)));
+            const float petal = r - (0.08f + 0.08f * std::abs(std::cos(2 * a)));
             c = mix(c, colours.flower, cover(petal * px));
-            c = mix(c, colours.centre, cover((r - 0.03f) * px));
+            c = mix(c, colours.line, cover((std::abs(petal + 0.02f) - 0.006f) * px));
+            c = mix(c, colours.centre, cover((r - 0.035f) * px));
         }
-        // a small dot in the middle of each lozenge's four quarters
+        // a star of four small leaves where the lines cross
         for (const auto& [fx, fy] : {std::pair{s - 0.5f, ct}, std::pair{cs, t - 0.5f}}) {
-            const float r = std::sqrt(fx * fx + fy * fy);
-            c = mix(c, colours.line, cover((r - 0.035f) * px));
+            const float r = std::sqrt(fx * fx + fy * fy), a = std::atan2(fy, fx);
+            const float leaves = r - 0.085f * std::pow(std::abs(std::cos(2 * a)), 3.0f);
+            c = mix(c, colours.line, cover(std::min(leaves, r - 0.022f) * px));
         }
         return c * paperGrain(n, u, v);
     });
