@@ -1,5 +1,5 @@
 // The room shells as the builder closes them: the mouldings stop at every doorway and
-// window, and no two faces of a room and its details lie in one plane facing the same
+// window, a beamed or coffered ceiling's texture repeats once to each bay, and no two faces of a room and its details lie in one plane facing the same
 // way over a common area (which would flicker as the depth test picks one or the other).
 #include <gtest/gtest.h>
 
@@ -68,6 +68,48 @@ TEST(InteriorBuilder, MouldingsStopAtEveryDoorwayAndWindow) {
         }
     }
     EXPECT_GT(mouldingPolygons, 0);
+}
+
+// The ceiling's texture coordinate along `axis` at `at`, interpolated between its corners.
+float ceilingCoordinate(const Polygon& ceiling, int axis, float at) {
+    const auto [lo, hi] = std::minmax_element(ceiling.corners.begin(), ceiling.corners.end(),
+                                              [&](Float3 a, Float3 b) { return component(a, axis) < component(b, axis); });
+    const float t = (at - component(*lo, axis)) / (component(*hi, axis) - component(*lo, axis));
+    const float c0 = component(ceiling.uvs[static_cast<std::size_t>(lo - ceiling.corners.begin())], axis);
+    const float c1 = component(ceiling.uvs[static_cast<std::size_t>(hi - ceiling.corners.begin())], axis);
+    return c0 + (c1 - c0) * t;
+}
+
+TEST(InteriorBuilder, EveryBayBetweenBeamsHoldsWholeRepeatsOfTheCeilingTexture) {
+    InteriorBuilder b = twoRooms();
+    for (const RoomPlan& r : b.rooms) {
+        const Polygon* ceiling = nullptr;
+        for (const Polygon& p : b.world.meshes[static_cast<std::size_t>(r.mesh)].polygons)
+            if (boundsOf(p).lo.z == r.max.z) ceiling = &p;
+        ASSERT_NE(ceiling, nullptr) << r.name;
+        ASSERT_TRUE(ceiling->explicitUv) << r.name;
+        int beams = 0;
+        for (int child : r.children) {
+            const MeshSpec& mesh = b.world.meshes[static_cast<std::size_t>(child)];
+            if (mesh.name.find("ceiling") == std::string::npos) continue;
+            for (const Polygon& p : mesh.polygons) {
+                const Box box = boundsOf(p);
+                if (box.hi.z >= r.max.z) continue;  // the beam's sides; its underside shows where it runs
+                const int across = box.hi.x - box.lo.x < box.hi.y - box.lo.y ? 0 : 1;
+                const float centre = (component(box.lo, across) + component(box.hi, across)) / 2;
+                const float at = ceilingCoordinate(*ceiling, across, centre);
+                EXPECT_NEAR(at, std::round(at), 1e-3f) << r.name << ": a beam at " << centre << " cuts a panel";
+                ++beams;
+            }
+        }
+        EXPECT_GT(beams, 0) << r.name;
+        for (int axis : {0, 1}) {
+            const float span = ceilingCoordinate(*ceiling, axis, component(r.max, axis)) -
+                               ceilingCoordinate(*ceiling, axis, component(r.min, axis));
+            EXPECT_NEAR(span, std::round(span), 1e-3f) << r.name << " along axis " << axis;
+            EXPECT_GE(std::round(span), 1.0f) << r.name;
+        }
+    }
 }
 
 // The polygon's corners in the plane's own 2-D frame.

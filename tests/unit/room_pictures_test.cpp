@@ -52,7 +52,7 @@ TEST_F(RoomPictures, EachHasBroadShapesWithContrastNotNoise) {
     namespace p = content::props;
     for (const char* name : {p::kLandscapeLake, p::kLandscapeDusk, p::kSeascape, p::kPortraitGentleman, p::kPortraitLady,
                              p::kPortraitScholar, p::kStillLife, p::kWorldMap, p::kCountryMap, p::kNoticeBoard,
-                             p::kWrittenBoard, p::kBookSpines}) {
+                             p::kWrittenBoard, p::kBookSpines, p::kAlphabetFrieze}) {
         const Picture& pic = get(name);
         ASSERT_GE(pic.width, 64) << name;
         ASSERT_EQ(pic.pixels.size(), static_cast<std::size_t>(pic.width) * pic.height * pic.components) << name;

@@ -53,6 +53,13 @@ TEST(TextureFamilies, SurfaceTexturesContinueAcrossTheirEdges) {
         {"carpet", [] { return tx::fittedCarpet(3, 256); }, true},
         {"velvet", [&] { return tx::velvet(3, 256, {0.5f, 0.08f, 0.1f}); }, true},
         {"upholstery", [] { return tx::upholstery(3, 256); }, true},
+        {"cornice", [&] { return tx::plasterMoulding(3, 256, cream); }, true},
+        {"damask", [] { return tx::damaskPaper(3, 256, {{0.15f, 0.32f, 0.17f}, {0.3f, 0.5f, 0.3f}}); }, true},
+        {"flock", [] { return tx::damaskPaper(3, 256, {{0.46f, 0.07f, 0.15f}, {0.3f, 0.05f, 0.1f}, true}); }, true},
+        {"stripes", [] { return tx::stripedPaper(3, 256, {{0.2f, 0.3f, 0.6f}, {0.4f, 0.5f, 0.8f}, {0.1f, 0.2f, 0.4f}, {0.9f, 0.8f, 0.7f}, {0.2f, 0.2f, 0.5f}}, 3, 6); }, true},
+        {"trellis", [] { return tx::trellisPaper(3, 256, {{0.4f, 0.6f, 0.4f}, {0.3f, 0.4f, 0.3f}, {0.6f, 0.7f, 0.5f}, {0.7f, 0.4f, 0.3f}}, 4); }, true},
+        {"ceiling paper", [&] { return tx::ceilingPaper(3, 256, cream, 6); }, true},
+        {"ceiling panel", [] { return tx::ceilingPanel(3, 256, {{0.8f, 0.7f, 0.6f}, {0.3f, 0.5f, 0.6f}, {0.9f, 0.8f, 0.7f}, {0.7f, 0.5f, 0.3f}, {0.6f, 0.6f, 0.5f}}); }, true},
     };
     for (const TilingCase& c : cases) {
         const Picture p = c.make();

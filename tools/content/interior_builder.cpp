@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace veldmoor::content {
 
@@ -139,12 +140,33 @@ void addRoomMouldings(MeshSpec& mesh, const RoomPlan& r, const InteriorMaterials
     addMoulding(mesh, r, {{floor, floor + 30, 3.0f, skirting}, {floor + 30, floor + 36, 4.5f, skirting}});
     if (r.wainscot > 0) {
         const float h = floor + r.wainscot;
-        const int rail = r.lowerMaterial == m.wood || r.lowerMaterial == m.darkWood ? r.lowerMaterial : m.stone;
+        const int rail = r.lowerMaterial == m.wood || r.lowerMaterial == m.darkWood ? r.lowerMaterial : m.moulding;
         addMoulding(mesh, r, {{h - 8, h - 2, 2.5f, rail}, {h - 2, h + 6, 5.0f, rail}});
     }
-    const int cornice = r.wallMaterial == m.nightPlaster ? m.nightPlaster : masonry ? m.stone : m.plaster;
+    const int cornice = r.wallMaterial == m.nightPlaster ? m.nightPlaster : masonry ? m.moulding : m.cornice;
     addMoulding(mesh, r, {{top - 48, top - 36, 3.5f, cornice}, {top - 36, top - 22, 8.0f, cornice},
                           {top - 22, top - 10, 13.0f, cornice}, {top - 10, top, 18.0f, cornice}});
+}
+
+constexpr float kBeamSpacing = 230;
+constexpr float kCofferSpacing = 290;
+
+// How many equal bays beams about `spacing` apart divide lo..hi into (at least two).
+int bayCount(float lo, float hi, float spacing) {
+    return std::max(2, static_cast<int>(std::round((hi - lo) / spacing)));
+}
+
+// The bays of a beamed or coffered ceiling along x and y (beams across the short side
+// leave bays as long as the room is wide, counted here as near-square pieces of them).
+std::pair<int, int> ceilingBays(const RoomPlan& r) {
+    const Float3 size = r.max - r.min;
+    if (r.ceiling == CeilingStyle::Coffered)
+        return {bayCount(r.min.x, r.max.x, kCofferSpacing), bayCount(r.min.y, r.max.y, kCofferSpacing)};
+    const bool shortX = size.x < size.y;
+    const float longSide = shortX ? size.y : size.x, shortSide = shortX ? size.x : size.y;
+    const int along = bayCount(0, longSide, kBeamSpacing);
+    const int across = std::max(1, static_cast<int>(std::round(shortSide / (longSide / along))));
+    return shortX ? std::pair{across, along} : std::pair{along, across};
 }
 
 // Beams under a flat ceiling: across the short side, or a grid of deep main beams along
@@ -155,7 +177,7 @@ void addCeilingBeams(MeshSpec& mesh, const RoomPlan& r, int material) {
     const float top = r.max.z;
     const Float3 size = r.max - r.min;
     auto positions = [](float lo, float hi, float spacing) {
-        const int count = std::max(2, static_cast<int>(std::round((hi - lo) / spacing)));
+        const int count = bayCount(lo, hi, spacing);
         std::vector<float> out;
         for (int i = 1; i < count; ++i) out.push_back(lo + (hi - lo) * i / count);
         return out;
@@ -172,11 +194,11 @@ void addCeilingBeams(MeshSpec& mesh, const RoomPlan& r, int material) {
     };
     if (r.ceiling == CeilingStyle::Beamed) {
         const int shortAxis = size.x < size.y ? 0 : 1, longAxis = 1 - shortAxis;
-        for (float at : positions(component(r.min, longAxis), component(r.max, longAxis), 230))
+        for (float at : positions(component(r.min, longAxis), component(r.max, longAxis), kBeamSpacing))
             beam(shortAxis, at, 22, 26);
     } else if (r.ceiling == CeilingStyle::Coffered) {
-        for (float x : positions(r.min.x, r.max.x, 290)) beam(1, x, 28, 33);
-        for (float y : positions(r.min.y, r.max.y, 290)) beam(0, y, 22, 26);
+        for (float x : positions(r.min.x, r.max.x, kCofferSpacing)) beam(1, x, 28, 33);
+        for (float y : positions(r.min.y, r.max.y, kCofferSpacing)) beam(0, y, 22, 26);
     }
 }
 
@@ -419,10 +441,20 @@ void InteriorBuilder::buildShells() {
         addWall(mesh, 1, r.max.y, -1, r.min.x, r.max.x, r.min.z, r.max.z, r.openings[kWallMaxY], r.wallMaterial,
                 r.lowerMaterial, split);
         addFloor(mesh, r);
-        if (r.flatCeiling)
+        if (r.flatCeiling) {
             addFacing(mesh, {{r.min.x, r.min.y, r.max.z}, {r.max.x, r.min.y, r.max.z}, {r.max.x, r.max.y, r.max.z},
                              {r.min.x, r.max.y, r.max.z}},
                       {0, 0, -1}, r.ceilingMaterial);
+            if (r.ceiling != CeilingStyle::Plain) {
+                // the texture repeats once to each bay, so a painted panel fits between beams
+                const auto [baysX, baysY] = ceilingBays(r);
+                Polygon& ceiling = mesh.polygons.back();
+                ceiling.explicitUv = true;
+                for (const Float3& c : ceiling.corners)
+                    ceiling.uvs.push_back({(c.x - r.min.x) / (r.max.x - r.min.x) * baysX,
+                                           (c.y - r.min.y) / (r.max.y - r.min.y) * baysY, 0});
+            }
+        }
     }
     // The mouldings and beams go into detail meshes of their own (addDetail may move the
     // meshes, so the plans are visited by index).

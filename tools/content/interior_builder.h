@@ -32,6 +32,10 @@ struct InteriorMaterials {
         cone, leaves, lampGlass, nightPlaster;
     int oak, walnut, mahogany, pine, planks, moulding, velvet, upholstery, soil;
     int rugHall, rugStudy, rugLibrary;
+    // the papers above the dado, one design to each room (the corridors share theirs), the
+    // painted panels of beamed and coffered ceilings, an embossed ceiling paper and the
+    // painted plaster of the cornices
+    int hallPaper, libraryPaper, studyPaper, classroomPaper, corridorPaper, ceilingPanels, ceilingPaper, cornice;
     // the window shafts' soft sheets, the basin's water, the star chamber's charts and
     // its compass rose
     int shaft = 0, water = 0, chart = 0, compass = 0;

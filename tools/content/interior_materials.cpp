@@ -45,6 +45,17 @@ InteriorMaterials addInteriorMaterials(WorldSpec& world) {
     m.rugHall = addMaterial(world, {"tex_rug_hall.tga", false, {}, {}, 1, 1});
     m.rugStudy = addMaterial(world, {"tex_rug_study.tga", false, {}, {}, 1, 1});
     m.rugLibrary = addMaterial(world, {"tex_rug_library.tga", false, {}, {}, 1, 1});
+    // damask motifs about 100 units tall, half-dropped; trellis lozenges 50 and 40 units,
+    // stripes 40 units apart
+    m.hallPaper = addMaterial(world, {"tex_paper_hall.tga", false, {}, {}, 100, 1});
+    m.libraryPaper = addMaterial(world, {"tex_paper_library.tga", false, {}, {}, 90, 1});
+    m.studyPaper = addMaterial(world, {"tex_paper_study.tga", false, {}, {}, 100, 1});
+    m.classroomPaper = addMaterial(world, {"tex_paper_classroom.tga", false, {}, {}, 120, 1});
+    m.corridorPaper = addMaterial(world, {"tex_paper_corridor.tga", false, {}, {}, 120, 1});
+    // one panel to each bay between the beams (the ceiling's texture coordinates count bays)
+    m.ceilingPanels = addMaterial(world, {"tex_ceiling_panel.tga", false, {}, {}, 1, 1});
+    m.ceilingPaper = addMaterial(world, {"tex_ceiling_paper.tga", false, {}, {}, 90, 1});
+    m.cornice = addMaterial(world, {"tex_cornice.tga", false, {}, {}, 48, 1});
     return m;
 }
 

@@ -11,15 +11,15 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     InteriorBuilder b(seed);
     const InteriorMaterials& m = b.materials;
 
-    b.addRoom(roomPlan("hall", {-600, -700, 0}, {600, 700, 700}, m.marbleFloor, m.stone, m.marble, m.plaster, 120));
+    b.addRoom(roomPlan("hall", {-600, -700, 0}, {600, 700, 700}, m.marbleFloor, m.hallPaper, m.marble, m.ceilingPanels, 120));
     b.addRoom(roomPlan("porch", {-300, -1330, 0}, {300, -730, 450}, m.tiles, m.brick, m.stone, m.planks, 90));
-    b.addRoom(roomPlan("corridor_e", {630, -150, 0}, {1830, 150, 420}, m.planks, m.plaster, wainscotPanels(b.world, 110), m.plaster, 110));
-    b.addRoom(roomPlan("library", {1860, -900, 0}, {3260, 900, 700}, m.parquet, m.plaster, wainscotPanels(b.world, 120), m.wood, 120));
-    b.addRoom(roomPlan("classroom", {900, 180, 0}, {1800, 1380, 500}, m.planks, m.plaster, wainscotPanels(b.world, 110), m.plaster, 110));
-    b.addRoom(roomPlan("corridor_w", {-1830, -150, 0}, {-630, 150, 420}, m.planks, m.plaster, wainscotPanels(b.world, 110), m.plaster, 110));
-    b.addRoom(roomPlan("study", {-2860, -500, 0}, {-1860, 500, 450}, m.parquet, m.plaster, wainscotPanels(b.world, 150), m.wood, 150));
+    b.addRoom(roomPlan("corridor_e", {630, -150, 0}, {1830, 150, 420}, m.planks, m.corridorPaper, wainscotPanels(b.world, 110), m.ceilingPanels, 110));
+    b.addRoom(roomPlan("library", {1860, -900, 0}, {3260, 900, 700}, m.parquet, m.libraryPaper, wainscotPanels(b.world, 120), m.wood, 120));
+    b.addRoom(roomPlan("classroom", {900, 180, 0}, {1800, 1380, 500}, m.planks, m.classroomPaper, wainscotPanels(b.world, 110), m.ceilingPaper, 110));
+    b.addRoom(roomPlan("corridor_w", {-1830, -150, 0}, {-630, 150, 420}, m.planks, m.corridorPaper, wainscotPanels(b.world, 110), m.ceilingPanels, 110));
+    b.addRoom(roomPlan("study", {-2860, -500, 0}, {-1860, 500, 450}, m.parquet, m.studyPaper, wainscotPanels(b.world, 150), m.wood, 150));
     b.addRoom(roomPlan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, m.tiles, m.brick, m.stone, m.glass, 100));
-    b.addRoom(roomPlan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, m.stone, m.stone, m.stone, m.plaster, 0));
+    b.addRoom(roomPlan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, m.stone, m.stone, m.stone, m.ceilingPanels, 0));
     b.addRoom(roomPlan("starchamber", {-600, 1960, 0}, {600, 3160, 440}, m.marble, m.nightPlaster, m.stone, m.nightPlaster, 90));
 
     // Door order sets each room's portal order. Seen from outside a room, the saver

@@ -426,6 +426,7 @@ const std::map<char, const char*>& letterGrids() {
         {'U', "#...##...##...##...##...##...#.###."}, {'V', "#...##...##...##...#.#.#..#.#...#.."},
         {'W', "#...##...##...##.#.##.#.###.###...#"}, {'X', "#...##...#.#.#...#...#.#.#...##...#"},
         {'Y', "#...##...#.#.#...#....#....#....#.."}, {'Q', ".###.#...##...##...##.#.##..#..##.#"},
+        {'J', "..###...#....#....#....##...#.###.."}, {'Z', "#####....#...#...#...#...#....#####"},
         {'0', ".###.#...##..###.#.###..##...#.###."}, {'1', "..#..##....#....#....#....#..#####"},
         {'2', ".###.#...#....#...#...#...#...#####"}, {'3', "####.....#....#.###.....#....#####."},
         {'4', "...#...##..#.#.#..#.#####...#....#."}, {'5', "######....####.....#....##...#.###."},
@@ -525,6 +526,38 @@ Canvas writtenBoard(std::uint32_t seed) {
     chalk.line(ocx, ocy, ocx + r * 0.5f * 0.7f, ocy - r * 0.7f, 1.2f);
     chalk.text(0.88f, 0.5f, "R", 13);
     chalk.text(0.8f, 0.6f, "PI R2", 13);
+    return c;
+}
+
+// The alphabet for the pupils, A to Z on a strip of cream cards, each letter printed in
+// one of three inks with a darker shadow line beneath it.
+Canvas alphabetFrieze(std::uint32_t seed) {
+    const Noise n(seed);
+    Canvas c(1024, 64);
+    constexpr int kCards = 26;
+    c.fill([&](float u, float v) {
+        const float x = u * kCards, across = x - std::floor(x);
+        const float edge = std::min({across, 1 - across}) * c.width / kCards, rim = std::min(v, 1 - v) * c.height;
+        Colour card = mix(Colour{0.90f, 0.86f, 0.72f}, Colour{0.82f, 0.76f, 0.60f}, n.fractal(u * 40, v * 4, 3));
+        if (edge < 1.5f || rim < 1.5f) card = Colour{0.30f, 0.22f, 0.14f};      // the gap between cards
+        else if (edge < 4 || rim < 4) card = card * 0.86f;                     // a ruled border
+        return card;
+    });
+    const Colour inks[3] = {{0.62f, 0.12f, 0.10f}, {0.12f, 0.22f, 0.52f}, {0.14f, 0.40f, 0.18f}};
+    for (int k = 0; k < kCards; ++k) {
+        const char* grid = letterGrids().at(static_cast<char>('A' + k));
+        const float cardU = static_cast<float>(k) / kCards, cellU = 1.0f / kCards / 7.5f, cellV = 1.0f / 9.5f;
+        const float left = cardU + (1.0f / kCards - 5 * cellU) / 2, top = (1 - 7 * cellV) / 2;
+        auto letterAt = [&](float u, float v) {
+            const int gx = static_cast<int>(std::floor((u - left) / cellU)), gy = static_cast<int>(std::floor((v - top) / cellV));
+            return gx >= 0 && gx < 5 && gy >= 0 && gy < 7 && grid[gy * 5 + gx] == '#' ? 1.0f : 0.0f;
+        };
+        const float u0 = cardU, u1 = cardU + 1.0f / kCards;
+        c.blend(u0, 0, u1, 1, Colour{0.35f, 0.28f, 0.20f}, [&](float u, float v) {
+            return letterAt(u - 1.0f / c.width, v - 1.0f / c.height) * (1 - letterAt(u, v)) * 0.6f;
+        });
+        c.blend(u0, 0, u1, 1, inks[k % 3], letterAt);
+    }
     return c;
 }
 
@@ -662,6 +695,7 @@ std::vector<PropTexture> makeRoomPictures(std::uint32_t seed) {
     out.push_back({kWorldMap, worldMap(seed * 7 + 9).picture()});
     out.push_back({kCountryMap, countryMap(seed * 7 + 10).picture()});
     out.push_back({kNoticeBoard, noticeBoard(seed * 7 + 11).picture()});
+    out.push_back({kAlphabetFrieze, alphabetFrieze(seed * 7 + 14).picture()});
     out.push_back({kWrittenBoard, writtenBoard(seed * 7 + 12).picture()});
     out.push_back({kBookSpines, bookSpines(seed * 7 + 13).picture()});
     out.push_back({kGreenShade, greenShade(false).picture()});

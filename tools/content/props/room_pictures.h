@@ -1,6 +1,6 @@
 // The pictures the rooms hang and show: oil paintings (landscapes, portraits, a still
-// life), maps, a written blackboard, a cork notice board, rows of book spines and the
-// green glass of a reading lamp's shade. Every picture is a pure function of the seed;
+// life), maps, a written blackboard, a cork notice board, an alphabet frieze, rows of
+// book spines and the green glass of a reading lamp's shade. Every picture is a pure function of the seed;
 // row 0 is the top of the picture.
 #pragma once
 
@@ -23,6 +23,8 @@ inline constexpr const char* kStillLife = "pic_stilllife.tga";
 inline constexpr const char* kWorldMap = "pic_worldmap.tga";
 inline constexpr const char* kCountryMap = "pic_countrymap.tga";
 inline constexpr const char* kNoticeBoard = "pic_noticeboard.tga";
+// A strip of 26 letter cards, sixteen times as long as it is tall.
+inline constexpr const char* kAlphabetFrieze = "pic_alphabet.tga";
 // Used by the models: the written board, the spines (four shelf rows stacked in v, each
 // a quarter of the height) and the lamp shade with its glow.
 inline constexpr const char* kWrittenBoard = "tex_blackboard_written.tga";

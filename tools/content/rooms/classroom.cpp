@@ -1,6 +1,6 @@
 // The classroom: four rows of desks with their chairs facing the written blackboard on the
-// east wall, the teacher's desk on a dais before it, maps on the walls, a cabinet and a
-// bookcase on the west wall, a portrait of the founder by the door.
+// east wall under an alphabet frieze, the teacher's desk on a dais before it, maps on the
+// walls, a cabinet and a bookcase on the west wall, a portrait of the founder by the door.
 #include "tools/content/rooms/rooms.h"
 
 #include <cmath>
@@ -37,6 +37,8 @@ void furnishClassroom(InteriorBuilder& b) {
     // the east wall either side of the board: notices for the pupils, the old master
     hangPicture(b, "classroom", kWallMaxX, 1160, 215, 150, 120, props::kNoticeBoard, FrameStyle::DarkWood);
     hangPicture(b, "classroom", kWallMaxX, 400, 285, 100, 130, props::kPortraitGentleman, FrameStyle::DarkWood);
+    // the alphabet in a long frame over the board, clear of the pictures either side
+    hangPicture(b, "classroom", kWallMaxX, 780, 375, 600, 37.5f, props::kAlphabetFrieze, FrameStyle::DarkWood);
     b.addLight("classroom", {1200, 700, 440}, kWarmLight, 0.6f, 600, 25);
     b.addLight("classroom", {1550, 900, 440}, kWarmLight, 0.6f, 600, 25);
 }

@@ -15,9 +15,10 @@ void addExtraWings(InteriorBuilder& b, int wings) {
         const float top = -1360.0f - (k - 1) * 1860.0f;
         const float roomTop = top - 630, roomBottom = top - 1830, mid = (roomTop + roomBottom) / 2;
         const InteriorMaterials& m = b.materials;
-        b.addRoom(roomPlan(corridor, {-150, top - 600, 0}, {150, top, 420}, m.carpet, m.plaster, m.wood, m.plaster, 110));
-        b.addRoom(roomPlan(roomName, {-600, roomBottom, 0}, {600, roomTop, 600}, m.parquet, m.plaster, m.darkWood, m.wood,
-                           120));
+        b.addRoom(roomPlan(corridor, {-150, top - 600, 0}, {150, top, 420}, m.carpet, m.corridorPaper, m.wood, m.plaster,
+                           110));
+        b.addRoom(roomPlan(roomName, {-600, roomBottom, 0}, {600, roomTop, 600}, m.parquet, m.libraryPaper, m.darkWood,
+                           m.wood, 120));
         b.addDoor(corridor, previous, 1, -110, 110, 330);
         b.addDoor(roomName, corridor, 1, -110, 110, 330);
         b.addWindow(corridor, kWallMinX, top - 400, top - 240, 160, 360);

@@ -41,6 +41,8 @@ Picture soil(std::uint32_t seed, int size);
 
 // plaster.cpp: painted plaster in a given colour, with slow, faint variation.
 Picture plaster(std::uint32_t seed, int size, Colour colour);
+// A cornice's painted moulding: its profile across v, shaded as lit from above.
+Picture plasterMoulding(std::uint32_t seed, int size, Colour colour);
 
 // fabric.cpp: fitted carpet, rugs with borders, velvet and woven upholstery.
 enum class RugDesign { Hall, Study, Library };
@@ -48,5 +50,31 @@ Picture fittedCarpet(std::uint32_t seed, int size);
 Picture rug(RugDesign design, std::uint32_t seed, int width, int height);
 Picture velvet(std::uint32_t seed, int size, Colour colour);
 Picture upholstery(std::uint32_t seed, int size);
+
+// wallpaper.cpp: papers for the walls above the dado and painted ceilings.
+// A damask (or, when `raised`, a flock) paper: a pomegranate in an ogee trellis, two
+// motifs per tile in a half-drop.
+struct DamaskColours {
+    Colour ground, figure;
+    bool raised = false;
+};
+Picture damaskPaper(std::uint32_t seed, int size, const DamaskColours& colours);
+// Vertical stripes, `stripes` repeats across, the light stripe with `sprigs` sprigs down.
+struct StripeColours {
+    Colour broad, light, narrow, pin, sprig;
+};
+Picture stripedPaper(std::uint32_t seed, int size, const StripeColours& colours, int stripes, int sprigs);
+// A stencilled diagonal trellis, `cells` lozenges across, quatrefoils at the crossings.
+struct TrellisColours {
+    Colour ground, line, flower, centre;
+};
+Picture trellisPaper(std::uint32_t seed, int size, const TrellisColours& colours, int cells);
+// One painted ceiling panel across the whole tile: margin, band, corner fans, a rose.
+struct PanelColours {
+    Colour margin, band, field, line, ornament;
+};
+Picture ceilingPanel(std::uint32_t seed, int size, const PanelColours& colours);
+// An embossed ceiling paper, `cells` rosettes across, shown by shading alone.
+Picture ceilingPaper(std::uint32_t seed, int size, Colour ground, int cells);
 
 }  // namespace veldmoor::content::textures
