@@ -152,6 +152,45 @@ Picture marbleTiles(std::uint32_t seed, int size) {
     });
 }
 
+// The star chamber's floor: per tile, two by two slabs of grey-blue Bardiglio, each cut
+// from its own part of the block, with wavy bands of darker stone and bold veins running
+// across it, framed by strips of dark green verde antico with squares of red at their
+// crossings.
+Picture chamberMarble(std::uint32_t seed, int size) {
+    const Noise n(seed);
+    const float px = static_cast<float>(size);
+    const float strip = 9.0f * size / 512;  // half the width of a green strip, pixels
+    return paint(size, [&](float u, float v) {
+        // distance in pixels to the nearest slab edge along u and along v
+        const float du = std::abs(u * 2 - std::round(u * 2)) * px / 2, dv = std::abs(v * 2 - std::round(v * 2)) * px / 2;
+        const float edge = std::min(du, dv);
+        if (du < strip && dv < strip) {
+            // rosso: a red square where the strips cross, a lighter square inside it
+            const float d = std::max(du, dv);
+            Colour c = mix(Colour{0.52f, 0.12f, 0.10f}, Colour{0.66f, 0.20f, 0.14f}, n.fbm(u, v, 16, 2));
+            c = mix(c, Colour{0.78f, 0.62f, 0.34f}, seam(d - strip * 0.55f, 0.8f));
+            return c * (1 - 0.25f * seam(strip - d, 0.8f));
+        }
+        if (edge < strip) {
+            // verde antico: near-black green with pale green clouds and white veins
+            Colour c = mix(Colour{0.06f, 0.16f, 0.11f}, Colour{0.20f, 0.36f, 0.26f}, smoothstep(0.4f, 0.75f, n.fbm(u, v, 8, 3)));
+            c = mix(c, Colour{0.70f, 0.78f, 0.70f}, marbleVeins(n, u, v, 4.1f, 1.2f * size / 512, 4, size) * 0.7f);
+            return c * (1 - 0.3f * seam(strip - edge, 0.8f));
+        }
+        const int cx = std::min(1, static_cast<int>(u * 2)), cy = std::min(1, static_cast<int>(v * 2));
+        const float su = u + hash01(cx, cy, 1, seed), sv = v + hash01(cx, cy, 2, seed);
+        const float offset = hash01(cx, cy, 0, seed) * 5;
+        // wavy bands across the slab, broken by a slow cloud
+        const float warp = n.fbm(su, sv, 2, 3, 0.55f);
+        const float bands = 0.5f + 0.5f * std::sin((su * 2 + sv * 3 + 2.2f * warp) * kTau);
+        const float cloud = n.fbm(su, sv, 4, 4, 0.55f);
+        Colour c = mix(Colour{0.74f, 0.76f, 0.79f}, Colour{0.46f, 0.49f, 0.54f}, 0.55f * smoothstep(0.3f, 0.9f, bands) + 0.45f * cloud);
+        c = mix(c, Colour{0.24f, 0.26f, 0.30f}, marbleVeins(n, su, sv, offset, 3.2f * size / 512, 1, size) * 0.85f);
+        c = mix(c, Colour{0.90f, 0.91f, 0.92f}, marbleVeins(n, su, sv, offset + 2.3f, 1.6f * size / 512, 2, size) * 0.6f);
+        return mix(c, Colour{0.30f, 0.30f, 0.30f}, seam(edge - strip, 0.7f));
+    });
+}
+
 // Four by four terracotta and cream quarry tiles, each fired to its own shade.
 Picture quarryTiles(std::uint32_t seed, int size) {
     const Noise n(seed);
