@@ -23,7 +23,7 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(roomPlan("classroom", {900, 180, 0}, {1800, 1380, 500}, m.planks, m.plaster, wainscotPanels(b.world, 110), m.plaster, 110));
     b.addRoom(roomPlan("corridor_w", {-1830, -150, 0}, {-630, 150, 420}, m.planks, m.plaster, wainscotPanels(b.world, 110), m.plaster, 110));
     b.addRoom(roomPlan("study", {-2860, -500, 0}, {-1860, 500, 450}, m.parquet, m.plaster, wainscotPanels(b.world, 150), m.wood, 150));
-    b.addRoom(roomPlan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, m.tiles, m.brick, m.stone, m.glass, 100));
+    b.addRoom(roomPlan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, addGreenhouseFloor(b.world), m.brick, m.stone, m.glass, 100));
     b.addRoom(roomPlan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, m.stone, m.stone, m.stone, m.plaster, 0));
     const StarChamberSurfaces chamber = addStarChamberSurfaces(b.world);
     b.addRoom(roomPlan("starchamber", {-600, 1960, 0}, {600, 3160, 440}, chamber.floor, chamber.walls, m.stone, m.nightPlaster, 90));

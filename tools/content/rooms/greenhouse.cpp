@@ -102,6 +102,11 @@ float addPottingBench(InteriorBuilder& b, MeshSpec& mesh, Float3 lo, Float3 hi) 
 
 }  // namespace
 
+int addGreenhouseFloor(WorldSpec& world) {
+    // tiles 50 units square, four by four to a repeat
+    return addMaterial(world, {"tex_encaustic.tga", false, {}, {}, 200, 1});
+}
+
 void furnishGreenhouse(InteriorBuilder& b) {
     const InteriorMaterials& m = b.materials;
     MeshSpec& beams = b.addDetail("greenhouse", "beams");
@@ -159,11 +164,19 @@ void furnishGreenhouse(InteriorBuilder& b) {
     for (float y : {-1110.0f, -800.0f, -480.0f}) b.addProp("greenhouse", "flowerbed", {west + 80, y, soil}, y * 0.03f, false);
     for (float y : {-1150.0f, -880.0f, -590.0f, -420.0f})
         b.addProp("greenhouse", "flowerbed", {east - 80, y, soil}, y * 0.03f, false);
+    for (float y : {-1220.0f, -760.0f, -340.0f}) b.addProp("greenhouse", "bedplants", {west + 20, y, soil}, y * 0.05f, false);
+    for (float y : {-1080.0f, -700.0f, -340.0f}) b.addProp("greenhouse", "bedplants", {east - 10, y, soil}, y * 0.05f, false);
     b.addProp("greenhouse", "flowerbed", {-1430, -330, soil}, 0.5f, false);
     b.addProp("greenhouse", "flowerbed", {-1070, -330, soil}, 2.5f, false);
     b.world.subjects.push_back({"palms", "greenhouse", {west, -800, 180}, 260});
 
     addBasin(b, {-1250, -760, 0});
+    // geraniums in pots round the basin, leaving the bench's side free
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 5) continue;
+        const float a = 2 * kPi * (i + 0.5f) / 10 - kPi / 2;
+        b.addProp("greenhouse", "geraniumpot", {-1250 + 190 * std::cos(a), -760 + 190 * std::sin(a), 0}, a, false);
+    }
 
     // Potting benches under the south windows, pots on them; a bench to sit by the basin.
     MeshSpec& benches = b.addDetail("greenhouse", "benches");

@@ -26,6 +26,8 @@ void furnishCorridors(InteriorBuilder& b);
 void furnishLibrary(InteriorBuilder& b);
 void furnishClassroom(InteriorBuilder& b);
 void furnishStudy(InteriorBuilder& b);
+// The greenhouse's floor of encaustic tiles.
+int addGreenhouseFloor(WorldSpec& world);
 void furnishGreenhouse(InteriorBuilder& b);
 // Books bobbing over the library's reading tables, placed for the seed.
 void addLevitatingBooks(InteriorBuilder& b, std::uint32_t seed);

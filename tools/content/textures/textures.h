@@ -32,12 +32,13 @@ Picture panelledWainscot(std::uint32_t seed, int size);
 Picture moulding(std::uint32_t seed, int size);
 
 // stone.cpp: ashlar, brick, marble, the hall's marble tiles, the star chamber's slabs framed
-// in green and red, quarry tiles, soil.
+// in green and red, the greenhouse's encaustic tiles, quarry tiles, soil.
 Picture ashlar(std::uint32_t seed, int size);
 Picture brickwork(std::uint32_t seed, int size);
 Picture veinedMarble(std::uint32_t seed, int size);
 Picture marbleTiles(std::uint32_t seed, int size);
 Picture chamberMarble(std::uint32_t seed, int size);
+Picture encausticTiles(std::uint32_t seed, int size);
 Picture quarryTiles(std::uint32_t seed, int size);
 Picture soil(std::uint32_t seed, int size);
 
