@@ -220,7 +220,7 @@ Picture encausticTiles(std::uint32_t seed, int size) {
             c = mix(c, red, inside(corner - 0.2f));
         } else {
             c = green;
-            const float star = 0.72f * (0.5f + 0.5f * std::pow(std::abs(std::cos(4 * angle)), 3.0f));
+            const float star = 0.62f * (0.45f + 0.55f * std::pow(std::abs(std::cos(4 * angle)), 3.0f));
             c = mix(c, buff, inside(r - star));
             c = mix(c, red, inside(r - 0.17f));
             const float border = std::max(std::abs(x), std::abs(y));
