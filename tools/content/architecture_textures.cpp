@@ -6,49 +6,13 @@
 #include <cmath>
 
 #include "tools/content/content_math.h"
+#include "tools/content/textures/texture_kit.h"
 
 namespace veldmoor::content {
 
 namespace {
 
 constexpr float kPi = 3.14159265f;
-
-// Value noise on a lattice that wraps every `period` cells, so the pictures tile.
-class WrapNoise {
-public:
-    explicit WrapNoise(std::uint32_t seed) {
-        Random random(seed);
-        for (float& v : values_) v = random.unit();
-    }
-    float at(float x, float y, int period) const {
-        const float fx = std::floor(x), fy = std::floor(y);
-        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        const float tx = smooth(x - fx), ty = smooth(y - fy);
-        auto v = [&](int a, int b) {
-            a = ((a % period) + period) % period;
-            b = ((b % period) + period) % period;
-            return values_[static_cast<std::size_t>((a * 131 + b * 29 + (a ^ b) * 7) & 4095)];
-        };
-        const float top = v(ix, iy) + (v(ix + 1, iy) - v(ix, iy)) * tx;
-        const float bottom = v(ix, iy + 1) + (v(ix + 1, iy + 1) - v(ix, iy + 1)) * tx;
-        return top + (bottom - top) * ty;
-    }
-    // Octaves of the noise over a picture `size` texels wide, starting `cells` to the side.
-    float fractal(float u, float v, int cells, int octaves) const {
-        float sum = 0, weight = 0, amplitude = 1;
-        for (int o = 0; o < octaves; ++o) {
-            const int period = cells << o;
-            sum += amplitude * at(u * period, v * period, period);
-            weight += amplitude;
-            amplitude *= 0.5f;
-        }
-        return sum / weight;
-    }
-
-private:
-    static float smooth(float t) { return t * t * (3 - 2 * t); }
-    float values_[4096];
-};
 
 // Bright along the middle of u and at the near end of v, black on all four edges.
 Picture lightShaft() {
@@ -68,14 +32,14 @@ Picture lightShaft() {
 // marble veined like the floor round it.
 Picture compassRose(std::uint32_t seed) {
     const int size = 512;
-    WrapNoise n(seed * 31 + 9);
+    const textures::Noise n(seed * 31 + 9);
     Picture p(size, size, 3);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
             const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy) * 2;
             const float a = std::atan2(dy, dx);
-            const float vein = std::pow(std::abs(std::sin((u * 3 + v * 2 + 2.5f * n.fractal(u, v, 4, 5)) * kPi)), 0.25f);
+            const float vein = std::pow(std::abs(std::sin((u * 3 + v * 2 + 2.5f * n.fbm(u, v, 4, 5)) * kPi)), 0.25f);
             Float3 c = Float3{0.88f, 0.87f, 0.84f} * (0.8f + 0.2f * vein);
             float best = 0;
             int kind = -1;
@@ -109,15 +73,15 @@ Picture compassRose(std::uint32_t seed) {
 // Deep green water with slow ripples and a lighter sheen where they crest.
 Picture water(std::uint32_t seed) {
     const int size = 256;
-    WrapNoise n(seed * 37 + 2);
+    const textures::Noise n(seed * 37 + 2);
     Picture p(size, size, 3);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-            const float ripple = std::sin((u * 5 + 1.3f * n.fractal(u, v, 4, 3)) * 2 * kPi) *
-                                 std::sin((v * 4 + 1.1f * n.fractal(v, u, 4, 3)) * 2 * kPi);
+            const float ripple = std::sin((u * 5 + 1.3f * n.fbm(u, v, 4, 3)) * 2 * kPi) *
+                                 std::sin((v * 4 + 1.1f * n.fbm(v, u, 4, 3)) * 2 * kPi);
             const float sheen = std::pow(std::max(0.0f, ripple), 6.0f);
-            const float depth = 0.7f + 0.3f * n.fractal(u, v, 3, 3);
+            const float depth = 0.7f + 0.3f * n.fbm(u, v, 3, 3);
             p.set(x, y, 0.16f * depth + 0.35f * sheen, 0.34f * depth + 0.35f * sheen, 0.36f * depth + 0.33f * sheen);
         }
     return p;

@@ -210,6 +210,9 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     out.push_back({"tex_stone.tga", tx::ashlar(salt(10), 512), true});
     out.push_back({"tex_marble.tga", tx::veinedMarble(salt(11), 1024), true});
     out.push_back({"tex_marblefloor.tga", tx::marbleTiles(salt(12), 1024), true});
+    out.push_back({"tex_chambermarble.tga", tx::chamberMarble(salt(22), 512), true});
+    out.push_back({"tex_starwall.tga", tx::starStencil(salt(23), 512), true});
+    out.push_back({"tex_encaustic.tga", tx::encausticTiles(salt(24), 512), true});
     out.push_back({"tex_brick.tga", tx::brickwork(salt(13), 512), true});
     out.push_back({"tex_carpet.tga", tx::fittedCarpet(salt(14), 512), true});
     out.push_back({"tex_rug_hall.tga", tx::rug(tx::RugDesign::Hall, salt(15), 256, 1024), true});

@@ -2,6 +2,11 @@
 // each room's furnishing (rooms/), and the lights told which instances they light.
 #include "tools/content/world_builder.h"
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "tools/content/interior_builder.h"
 #include "tools/content/rooms/rooms.h"
 
@@ -18,9 +23,10 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     b.addRoom(roomPlan("classroom", {900, 180, 0}, {1800, 1380, 500}, m.planks, m.classroomPaper, wainscotPanels(b.world, 110), m.ceilingPaper, 110));
     b.addRoom(roomPlan("corridor_w", {-1830, -150, 0}, {-630, 150, 420}, m.planks, m.corridorPaper, wainscotPanels(b.world, 110), m.ceilingPanels, 110));
     b.addRoom(roomPlan("study", {-2860, -500, 0}, {-1860, 500, 450}, m.parquet, m.studyPaper, wainscotPanels(b.world, 150), m.wood, 150));
-    b.addRoom(roomPlan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, m.tiles, m.brick, m.stone, m.glass, 100));
+    b.addRoom(roomPlan("greenhouse", {-1800, -1380, 0}, {-700, -180, 520}, addGreenhouseFloor(b.world), m.brick, m.stone, m.glass, 100));
     b.addRoom(roomPlan("corridor_n", {-150, 730, 0}, {150, 1930, 450}, m.stone, m.stone, m.stone, m.ceilingPanels, 0));
-    b.addRoom(roomPlan("starchamber", {-600, 1960, 0}, {600, 3160, 440}, m.marble, m.nightPlaster, m.stone, m.nightPlaster, 90));
+    const StarChamberSurfaces chamber = addStarChamberSurfaces(b.world);
+    b.addRoom(roomPlan("starchamber", {-600, 1960, 0}, {600, 3160, 440}, chamber.floor, chamber.walls, m.stone, m.nightPlaster, 90));
 
     // Door order sets each room's portal order. Seen from outside a room, the saver
     // tests that room's portals one after another in a frustum narrowed by the last
@@ -84,13 +90,35 @@ WorldSpec buildWorld(std::uint32_t seed, int wings) {
     furnishGreenhouse(b);
     addLevitatingBooks(b, seed);
 
-    // Every light names the instances of its room (instances are lit only through names).
+    // Instances are lit only through the lights' name lists. Every light names all the
+    // instances of its room; a room with more of them than a light holds shares them out,
+    // each to the nearest of the room's lights that has room left.
+    constexpr std::size_t kNamesPerLight = 39;
+    std::map<std::string, std::vector<LightRecord*>> lightsOf;
     for (LightRecord& light : b.world.lights) {
-        const std::string roomName = light.names.front();
+        lightsOf[light.names.front()].push_back(&light);
         light.names.clear();
+    }
+    for (auto& [roomName, lights] : lightsOf) {
+        std::vector<const NodeRecord*> instances;
         for (const NodeRecord& node : b.world.nodes)
-            if ((node.type == 3 || node.type == 4) && node.parentName == roomName && light.names.size() < 39)
-                light.names.push_back(node.name);
+            if ((node.type == 3 || node.type == 4) && node.parentName == roomName) instances.push_back(&node);
+        for (const NodeRecord* node : instances) {
+            if (instances.size() <= kNamesPerLight) {
+                for (LightRecord* light : lights) light->names.push_back(node->name);
+                continue;
+            }
+            std::vector<LightRecord*> nearest = lights;
+            const Float3 at = node->positions.front();
+            std::stable_sort(nearest.begin(), nearest.end(), [&](const LightRecord* a, const LightRecord* c) {
+                return length(a->position - at) < length(c->position - at);
+            });
+            for (LightRecord* light : nearest)
+                if (light->names.size() < kNamesPerLight) {
+                    light->names.push_back(node->name);
+                    break;
+                }
+        }
     }
     // What the baked bounce leaves out (light from outside, the later bounces): a little.
     b.world.roomAmbient.assign(b.world.roomNames.size(), Float3{0.06f, 0.055f, 0.05f});

@@ -6,6 +6,7 @@
 
 #include "tools/content/props/animated_model_writer.h"
 #include "tools/content/props/furniture.h"
+#include "tools/content/props/greenhouse_plants.h"
 #include "tools/content/props/living_plant.h"
 #include "tools/content/props/orrery_and_clock.h"
 #include "tools/content/props/prop_mesh.h"
@@ -25,6 +26,7 @@ std::vector<PropModel> allStaticModels() {
     models.push_back(makeTelescope());
     models.push_back(makeArmillarySphere());
     models.push_back(makeChartTable());
+    for (PropModel& plant : makeGreenhousePlantModels()) models.push_back(std::move(plant));
     return models;
 }
 
@@ -57,6 +59,7 @@ std::vector<ContentFile> makeProps(std::uint32_t seed) {
     }
     std::vector<PropTexture> textures = makePropTextures(seed);
     for (PropTexture& texture : makeStarInstrumentTextures(seed)) textures.push_back(std::move(texture));
+    for (PropTexture& texture : makeGreenhousePlantTextures(seed)) textures.push_back(std::move(texture));
     for (const PropTexture& texture : textures) {
         files.push_back({"Textures/" + texture.fileName, encodeTarga(texture.picture)});
     }

@@ -11,6 +11,7 @@
 
 #include "tools/content/props/prop_mesh.h"
 #include "tools/content/props/prop_textures.h"
+#include "tools/content/textures/texture_kit.h"
 
 namespace veldmoor::content::props {
 
@@ -33,54 +34,18 @@ PropModel finish(std::string name, std::vector<ModelMeshRecord> meshes) {
     return out;
 }
 
-// Smooth value noise on a lattice that wraps every `cells`, in octaves: the paper's grain.
-class PaperNoise {
-public:
-    explicit PaperNoise(std::uint32_t seed) {
-        Random random(seed);
-        for (float& v : values_) v = random.unit();
-    }
-    float fractal(float u, float v, int cells, int octaves) const {
-        float sum = 0, weight = 0, amplitude = 1;
-        for (int o = 0; o < octaves; ++o) {
-            const int period = cells << o;
-            sum += amplitude * at(u * period, v * period, period);
-            weight += amplitude;
-            amplitude *= 0.5f;
-        }
-        return sum / weight;
-    }
-
-private:
-    float at(float x, float y, int period) const {
-        const float fx = std::floor(x), fy = std::floor(y);
-        const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
-        auto smooth = [](float t) { return t * t * (3 - 2 * t); };
-        const float tx = smooth(x - fx), ty = smooth(y - fy);
-        auto value = [&](int a, int b) {
-            a = ((a % period) + period) % period;
-            b = ((b % period) + period) % period;
-            return values_[static_cast<std::size_t>((a * 131 + b * 29 + (a ^ b) * 7) & 1023)];
-        };
-        const float top = value(ix, iy) + (value(ix + 1, iy) - value(ix, iy)) * tx;
-        const float bottom = value(ix, iy + 1) + (value(ix + 1, iy + 1) - value(ix, iy + 1)) * tx;
-        return top + (bottom - top) * ty;
-    }
-    float values_[1024];
-};
-
 // A star chart: a disc of deep blue on parchment, a grid of circles and spokes, stars
 // joined into figures, a border.
 Picture starChart(std::uint32_t seed) {
     const int size = 256;
-    const PaperNoise n(seed * 23 + 5);
+    const textures::Noise n(seed * 23 + 5);  // the paper's grain
     Random random(seed * 29 + 3);
     Picture p(size, size, 3);
     std::vector<Float3> colour(static_cast<std::size_t>(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-            const float paper = 0.8f + 0.2f * n.fractal(u, v, 6, 4);
+            const float paper = 0.8f + 0.2f * n.fbm(u, v, 6, 4);
             Float3 c{0.86f * paper, 0.78f * paper, 0.60f * paper};
             const float dx = u - 0.5f, dy = v - 0.5f, r = std::sqrt(dx * dx + dy * dy);
             if (r < 0.42f) c = Float3{0.10f, 0.13f, 0.28f} * (0.85f + 0.3f * paper);

@@ -1,7 +1,9 @@
-// The greenhouse: a glass roof on iron beams; raised beds of earth edged with brick and
-// capped with stone along the walls, planted with palms, ferns, reeds and broad-leaved
-// plants that sway; a round basin of water with a fountain in the middle; potting benches
-// with pots along the south windows.
+// The greenhouse, a Victorian palm house: a glass roof on iron beams; raised beds of earth
+// edged with brick and capped with stone along the walls, thick with palms, ferns, reeds,
+// striped and broad-leaved clumps and flowers, most of them swaying; ivy and clematis on
+// trellis up the brick walls; baskets of trailing ivy hung from the beams; a round basin
+// of water with a fountain in the middle; potting benches of geraniums along the south
+// windows.
 #include "tools/content/rooms/rooms.h"
 
 #include <cmath>
@@ -100,12 +102,33 @@ float addPottingBench(InteriorBuilder& b, MeshSpec& mesh, Float3 lo, Float3 hi) 
 
 }  // namespace
 
+int addGreenhouseFloor(WorldSpec& world) {
+    // tiles 50 units square, four by four to a repeat
+    return addMaterial(world, {"tex_encaustic.tga", false, {}, {}, 200, 1});
+}
+
 void furnishGreenhouse(InteriorBuilder& b) {
     const InteriorMaterials& m = b.materials;
     MeshSpec& beams = b.addDetail("greenhouse", "beams");
     for (float x = -1700; x < -700; x += 200) addBox(beams, {x - 6, -1380, 496}, {x + 6, -180, 520}, m.metal, 32);
     for (float y = -1200; y < -180; y += 300) addBox(beams, {-1800, y - 6, 496}, {-700, y + 6, 520}, m.metal, 32);
-    b.addLight("greenhouse", {-1250, -780, 470}, {0.9f, 0.95f, 1.0f}, 0.9f, 900, 60, false);
+    // daylight through the glass from two points along the roof: more plants stand here
+    // than one light can name
+    const Float3 daylight{0.9f, 0.95f, 1.0f};
+    b.addLight("greenhouse", {-1460, -780, 470}, daylight, 0.9f, 900, 60, false);
+    b.addLight("greenhouse", {-1040, -780, 470}, daylight, 0.9f, 900, 60, false);
+    // the bake sees the same daylight once, from the middle of the roof
+    b.world.bakeLights.resize(b.world.bakeLights.size() - 2);
+    b.world.bakeLights.push_back({{-1250, -780, 470}, daylight * (0.9f * 1.25f), 60, 900});
+
+    // Ivy and clematis on trellis up the brick: three panels on the east wall, two on the
+    // west either side of its window, two on the north either side of the door.
+    for (float y : {-1180.0f, -780.0f, -380.0f}) b.addProp("greenhouse", "climber", {-700, y, 0}, kPi / 2, false);
+    for (float y : {-1190.0f, -370.0f}) b.addProp("greenhouse", "climber", {-1800, y, 0}, -kPi / 2, false);
+    for (float x : {-1580.0f, -920.0f}) b.addProp("greenhouse", "climber", {x, -180, 0}, kPi, false);
+    // baskets of trailing ivy hung from the beams over the beds, between the palms
+    for (float y : {-1150.0f, -720.0f, -300.0f}) b.addProp("greenhouse", "hangingbasket", {-1700, y, 496}, y * 0.01f, false);
+    for (float y : {-1000.0f, -620.0f}) b.addProp("greenhouse", "hangingbasket", {-900, y, 496}, y * 0.013f, false);
 
     // Beds along the west and east walls and either side of the door; the aisle down the
     // middle (x -1250) and the way round the basin stay open.
@@ -134,21 +157,38 @@ void furnishGreenhouse(InteriorBuilder& b) {
     b.addProp("greenhouse", "reeds", {-1480, -290, soil}, 0.3f, false);
     b.addProp("greenhouse", "reeds", {-1020, -290, soil}, 1.7f, false);
     b.addProp("greenhouse", "reeds", {east, -380, soil}, 2.6f, false);
+    // striped and broad-leaved clumps with scarlet flowers at the back of the long beds,
+    // lower clumps of daisies and roses along their fronts and in the beds by the door
+    for (float y : {-1100.0f, -640.0f, -360.0f}) b.addProp("greenhouse", "bedplants", {west - 45, y, soil}, y * 0.02f, false);
+    for (float y : {-1200.0f, -940.0f, -560.0f}) b.addProp("greenhouse", "bedplants", {east + 45, y, soil}, y * 0.02f, false);
+    for (float y : {-1110.0f, -800.0f, -480.0f}) b.addProp("greenhouse", "flowerbed", {west + 80, y, soil}, y * 0.03f, false);
+    for (float y : {-1150.0f, -880.0f, -590.0f, -420.0f})
+        b.addProp("greenhouse", "flowerbed", {east - 80, y, soil}, y * 0.03f, false);
+    for (float y : {-1220.0f, -760.0f, -340.0f}) b.addProp("greenhouse", "bedplants", {west + 20, y, soil}, y * 0.05f, false);
+    for (float y : {-1080.0f, -700.0f, -340.0f}) b.addProp("greenhouse", "bedplants", {east - 10, y, soil}, y * 0.05f, false);
+    b.addProp("greenhouse", "flowerbed", {-1430, -330, soil}, 0.5f, false);
+    b.addProp("greenhouse", "flowerbed", {-1070, -330, soil}, 2.5f, false);
     b.world.subjects.push_back({"palms", "greenhouse", {west, -800, 180}, 260});
 
     addBasin(b, {-1250, -760, 0});
+    // geraniums in pots round the basin, leaving the bench's side free
+    for (int i = 0; i < 10; ++i) {
+        if (i == 4 || i == 5) continue;
+        const float a = 2 * kPi * (i + 0.5f) / 10 - kPi / 2;
+        b.addProp("greenhouse", "geraniumpot", {-1250 + 190 * std::cos(a), -760 + 190 * std::sin(a), 0}, a, false);
+    }
 
     // Potting benches under the south windows, pots on them; a bench to sit by the basin.
     MeshSpec& benches = b.addDetail("greenhouse", "benches");
     const float top = addPottingBench(b, benches, {-1540, -1370, 0}, {-1380, -1300, 0});
     addPottingBench(b, benches, {-1120, -1370, 0}, {-960, -1300, 0});
-    for (float x : {-1510.0f, -1410.0f, -1090.0f, -990.0f})
-        b.addProp("greenhouse", "flowerpot", {x, -1335, top}, x * 0.02f, false);
+    for (float x : {-1520.0f, -1460.0f, -1400.0f, -1100.0f, -1040.0f, -980.0f})
+        b.addProp("greenhouse", "geraniumpot", {x, -1335, top}, x * 0.02f, false);
     b.addProp("greenhouse", "livingplant", {-1340, -1320, 0}, 0.5f, false);
     b.addProp("greenhouse", "livingplant", {-1160, -1330, 0}, 2.0f, false);
     b.addProp("greenhouse", "bench", {-1250, -530, 0}, kPi);
-    b.addProp("greenhouse", "flowerpot", {-1530, -1240, 0}, 0);
-    b.addProp("greenhouse", "flowerpot", {-970, -1240, 0}, kPi);
+    b.addProp("greenhouse", "geraniumpot", {-1530, -1250, 0}, 0);
+    b.addProp("greenhouse", "geraniumpot", {-970, -1250, 0}, kPi);
 }
 
 }  // namespace veldmoor::content

@@ -13,6 +13,12 @@ namespace veldmoor::content {
 constexpr Float3 kWarmLight{1.0f, 0.82f, 0.60f};
 constexpr Float3 kCandleLight{1.0f, 0.72f, 0.45f};
 
+// The star chamber's own surfaces: the floor of grey slabs framed in green and red round
+// the compass rose, and the walls of blue plaster stencilled with gold stars.
+struct StarChamberSurfaces {
+    int floor, walls;
+};
+StarChamberSurfaces addStarChamberSurfaces(WorldSpec& world);
 void furnishStarChamber(InteriorBuilder& b);
 void furnishHall(InteriorBuilder& b);
 void furnishPorch(InteriorBuilder& b);
@@ -20,6 +26,8 @@ void furnishCorridors(InteriorBuilder& b);
 void furnishLibrary(InteriorBuilder& b);
 void furnishClassroom(InteriorBuilder& b);
 void furnishStudy(InteriorBuilder& b);
+// The greenhouse's floor of encaustic tiles.
+int addGreenhouseFloor(WorldSpec& world);
 void furnishGreenhouse(InteriorBuilder& b);
 // Books bobbing over the library's reading tables, placed for the seed.
 void addLevitatingBooks(InteriorBuilder& b, std::uint32_t seed);

@@ -77,6 +77,12 @@ void addPilastersAndCharts(InteriorBuilder& b) {
 
 }  // namespace
 
+StarChamberSurfaces addStarChamberSurfaces(WorldSpec& world) {
+    // slabs 150 units square; diamonds of the stencil 40 across
+    return {addMaterial(world, {"tex_chambermarble.tga", false, {}, {}, 300, 1}),
+            addMaterial(world, {"tex_starwall.tga", false, {}, {}, 160, 1})};
+}
+
 void furnishStarChamber(InteriorBuilder& b) {
     const float cx = 0, cy = 2560, zc = b.planOf("starchamber").max.z, radius = 560;
     const int segments = 32, rings = 8;

@@ -152,6 +152,89 @@ Picture marbleTiles(std::uint32_t seed, int size) {
     });
 }
 
+// The star chamber's floor: per tile, two by two slabs of grey-blue Bardiglio, each cut
+// from its own part of the block, with wavy bands of darker stone and bold veins running
+// across it, framed by strips of dark green verde antico with squares of red at their
+// crossings.
+Picture chamberMarble(std::uint32_t seed, int size) {
+    const Noise n(seed);
+    const float px = static_cast<float>(size);
+    const float strip = 9.0f * size / 512;  // half the width of a green strip, pixels
+    return paint(size, [&](float u, float v) {
+        // distance in pixels to the nearest slab edge along u and along v
+        const float du = std::abs(u * 2 - std::round(u * 2)) * px / 2, dv = std::abs(v * 2 - std::round(v * 2)) * px / 2;
+        const float edge = std::min(du, dv);
+        if (du < strip && dv < strip) {
+            // rosso: a red square where the strips cross, a lighter square inside it
+            const float d = std::max(du, dv);
+            Colour c = mix(Colour{0.52f, 0.12f, 0.10f}, Colour{0.66f, 0.20f, 0.14f}, n.fbm(u, v, 16, 2));
+            c = mix(c, Colour{0.78f, 0.62f, 0.34f}, seam(d - strip * 0.55f, 0.8f));
+            return c * (1 - 0.25f * seam(strip - d, 0.8f));
+        }
+        if (edge < strip) {
+            // verde antico: near-black green with pale green clouds and white veins
+            Colour c = mix(Colour{0.06f, 0.16f, 0.11f}, Colour{0.20f, 0.36f, 0.26f}, smoothstep(0.4f, 0.75f, n.fbm(u, v, 8, 3)));
+            c = mix(c, Colour{0.70f, 0.78f, 0.70f}, marbleVeins(n, u, v, 4.1f, 1.2f * size / 512, 4, size) * 0.7f);
+            return c * (1 - 0.3f * seam(strip - edge, 0.8f));
+        }
+        const int cx = std::min(1, static_cast<int>(u * 2)), cy = std::min(1, static_cast<int>(v * 2));
+        const float su = u + hash01(cx, cy, 1, seed), sv = v + hash01(cx, cy, 2, seed);
+        const float offset = hash01(cx, cy, 0, seed) * 5;
+        // wavy bands across the slab, broken by a slow cloud
+        const float warp = n.fbm(su, sv, 2, 3, 0.55f);
+        const float bands = 0.5f + 0.5f * std::sin((su * 2 + sv * 3 + 2.2f * warp) * kTau);
+        const float cloud = n.fbm(su, sv, 4, 4, 0.55f);
+        Colour c = mix(Colour{0.74f, 0.76f, 0.79f}, Colour{0.46f, 0.49f, 0.54f}, 0.55f * smoothstep(0.3f, 0.9f, bands) + 0.45f * cloud);
+        c = mix(c, Colour{0.24f, 0.26f, 0.30f}, marbleVeins(n, su, sv, offset, 3.2f * size / 512, 1, size) * 0.85f);
+        c = mix(c, Colour{0.90f, 0.91f, 0.92f}, marbleVeins(n, su, sv, offset + 2.3f, 1.6f * size / 512, 2, size) * 0.6f);
+        return mix(c, Colour{0.30f, 0.30f, 0.30f}, seam(edge - strip, 0.7f));
+    });
+}
+
+// The greenhouse's encaustic floor: four by four tiles in a chequer of two designs, a red
+// quatrefoil on buff with black quarter circles in its corners (which meet as circles
+// across four tiles), and a buff eight-pointed star with a red heart on sea green inside
+// a buff border; each tile fired to its own shade, worn a little, set with grout.
+Picture encausticTiles(std::uint32_t seed, int size) {
+    const Noise n(seed);
+    const float px = static_cast<float>(size);
+    const Colour buff{0.80f, 0.70f, 0.52f}, red{0.56f, 0.20f, 0.12f}, black{0.13f, 0.12f, 0.11f}, green{0.15f, 0.34f, 0.31f};
+    return paint(size, [&](float u, float v) {
+        const int cx = std::min(3, static_cast<int>(u * 4)), cy = std::min(3, static_cast<int>(v * 4));
+        const float x = (u * 4 - cx) * 2 - 1, y = (v * 4 - cy) * 2 - 1;  // -1..1 across the tile
+        const float r = std::sqrt(x * x + y * y), angle = std::atan2(y, x);
+        const float soft = 2.5f / (px / 8);  // about a pixel, in tile units
+        auto inside = [&](float distanceOut) { return 1 - smoothstep(-soft, soft, distanceOut); };
+        Colour c;
+        if (((cx + cy) & 1) == 0) {
+            c = buff;
+            float petals = 1e9f;
+            for (int k = 0; k < 4; ++k) {
+                const float a = kPi * 0.5f * k;
+                petals = std::min(petals, std::hypot(x - 0.34f * std::cos(a), y - 0.34f * std::sin(a)) - 0.27f);
+            }
+            c = mix(c, red, inside(petals));
+            c = mix(c, buff, inside(r - 0.10f));
+            const float corner = std::hypot(1 - std::abs(x), 1 - std::abs(y));
+            c = mix(c, black, inside(corner - 0.42f));
+            c = mix(c, red, inside(corner - 0.2f));
+        } else {
+            c = green;
+            const float star = 0.62f * (0.45f + 0.55f * std::pow(std::abs(std::cos(4 * angle)), 3.0f));
+            c = mix(c, buff, inside(r - star));
+            c = mix(c, red, inside(r - 0.17f));
+            const float border = std::max(std::abs(x), std::abs(y));
+            c = mix(c, buff, inside(0.06f - std::abs(border - 0.86f)));
+        }
+        const float tone = 0.92f + 0.14f * hash01(cx, cy, 0, seed);
+        const float wear = n.fbm(u, v, 8, 3) - 0.5f, fine = n.fbm(u, v, 64, 2) - 0.5f;
+        c = c * (tone * (1 + 0.10f * wear + 0.05f * fine));
+        const float edge = std::min({1 - std::abs(x), 1 - std::abs(y)}) * px / 8;
+        c = c * (1 - 0.10f * (1 - smoothstep(0.0f, 3.0f, edge)));
+        return mix(c, Colour{0.52f, 0.50f, 0.46f} * (0.9f + 0.2f * fine), seam(edge, 1.4f));
+    });
+}
+
 // Four by four terracotta and cream quarry tiles, each fired to its own shade.
 Picture quarryTiles(std::uint32_t seed, int size) {
     const Noise n(seed);

@@ -31,11 +31,14 @@ Picture herringboneParquet(std::uint32_t seed, int size);
 Picture panelledWainscot(std::uint32_t seed, int size);
 Picture moulding(std::uint32_t seed, int size);
 
-// stone.cpp: ashlar, brick, marble, the hall's marble tiles, quarry tiles, soil.
+// stone.cpp: ashlar, brick, marble, the hall's marble tiles, the star chamber's slabs framed
+// in green and red, the greenhouse's encaustic tiles, quarry tiles, soil.
 Picture ashlar(std::uint32_t seed, int size);
 Picture brickwork(std::uint32_t seed, int size);
 Picture veinedMarble(std::uint32_t seed, int size);
 Picture marbleTiles(std::uint32_t seed, int size);
+Picture chamberMarble(std::uint32_t seed, int size);
+Picture encausticTiles(std::uint32_t seed, int size);
 Picture quarryTiles(std::uint32_t seed, int size);
 Picture soil(std::uint32_t seed, int size);
 
@@ -43,6 +46,10 @@ Picture soil(std::uint32_t seed, int size);
 Picture plaster(std::uint32_t seed, int size, Colour colour);
 // A cornice's painted moulding: its profile across v, shaded as lit from above.
 Picture plasterMoulding(std::uint32_t seed, int size, Colour colour);
+
+// stencil.cpp: the star chamber's walls, deep blue plaster stencilled with a gold lattice
+// and a star in every diamond.
+Picture starStencil(std::uint32_t seed, int size);
 
 // fabric.cpp: fitted carpet, rugs with borders, velvet and woven upholstery.
 enum class RugDesign { Hall, Study, Library };
