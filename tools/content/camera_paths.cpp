@@ -87,6 +87,8 @@ CameraRecord makeCameraPath(const PathPlan& plan, int keys, float phase) {
         if (plan.focus) {
             const Float3 d = *plan.focus - eye;
             pitch += (std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) - pitch) * focusWeight;
+            const float l = std::clamp((u - plan.liftFrom) / 0.2f, 0.0f, 1.0f);
+            pitch += plan.focusLift * kPi / 180 * focusWeight * l * l * (3 - 2 * l);
         }
         const Float3 forward{std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
         const Float3 right = normalised(cross(forward, Float3{0, 0, 1}));
@@ -198,6 +200,8 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     };
 
     const Float3 clock = l.subject("hall", {"clock"});
+    // the middle of the clock's case, a little above the subject's centre
+    const Float3 clockFace = clock + Float3{0, 0, 35};
     const Float3 chandelier = l.subject("hall", {"chandelier"});
     const Float3 globe = l.subject("library", {"globe"});
     const Float3 blackboard = l.subject("classroom", {"blackboard"});
@@ -215,15 +219,17 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The hall: in from the porch to the clock, round the chandelier, round the columns.
     add("porch into the hall",
         {l.at("porch", 0, -210, 170), l.at("porch", 0, 0, 172), l.door("porch", "hall", 178), l.at("hall", 0, -280, 195),
-         l.at("hall", 36, 0, 210), l.at("hall", 80, 380, 205), l.at("hall", 120, 450, 200)},
-        clock, 0.7f);
-    add("round the chandelier", orbitPoints(chandelier, 270, 270, -90, 310, 420, 470), chandelier,
-        0, 64);
+         l.at("hall", 36, 0, 210), l.at("hall", 180, 420, 205), l.at("hall", 440, 500, 195)},
+        clockFace, 0.7f, 56);
+    // a little above its ring of candles, looking down past it to the floor and the walls
+    // rather than up at the ceiling
+    add("round the chandelier", orbitPoints(chandelier, 280, 280, -90, 310, 575, 600), chandelier - Float3{0, 0, 50}, 0,
+        62);
     add("round the hall's columns",
         {l.at("hall", -470, 470, 250), l.at("hall", -480, 0, 240), l.at("hall", -460, -470, 235),
          l.at("hall", 0, -520, 230), l.at("hall", 420, -470, 230), l.at("hall", 480, 0, 222),
-         l.at("hall", 470, 320, 215)},
-        clock, 0.75f, 62);
+         l.at("hall", 490, 260, 212), l.at("hall", 470, 430, 205), l.at("hall", 370, 475, 198)},
+        clockFace, 0.75f, 60);
     // the columns pass before the view, which stays on the middle of the hall
     plans.back().lookAt = l.at("hall", 0, 0, 0);
 
@@ -294,7 +300,20 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("corridor_n", 0, 0, 186), l.door("corridor_n", "starchamber", 192), l.at("starchamber", -60, -400, 225),
          l.at("starchamber", -180, -330, 250)},
         orrery, 0.75f, 60, -3);
-    add("round the orrery", orbitPoints(orrery, 420, 420, 270, 720, 300, 360), orrery, 0, 58);
+    {
+        // a turn high over the planets, then down inside the instruments with the view raised
+        // above the orrery, so the starry dome fills the top of the frame for the rest of it
+        std::vector<Float3> orbit = orbitPoints(orrery, 420, 420, 270, 720, 0, 0);
+        for (std::size_t i = 0; i < orbit.size(); ++i) {
+            const float f = std::min(1.0f, static_cast<float>(i) / 3.5f), down = f * f * (3 - 2 * f);
+            const float radius = 420 - 70 * down;
+            orbit[i] = {orrery.x + (orbit[i].x - orrery.x) * radius / 420, orrery.y + (orbit[i].y - orrery.y) * radius / 420,
+                        370 - 145 * down};
+        }
+        add("round the orrery", orbit, orrery, 0, 64);
+        plans.back().focusLift = 14;
+        plans.back().liftFrom = 0.12f;
+    }
     add("under the dome",
         {l.at("starchamber", 0, -450, 200), l.at("starchamber", -150, -300, 240), l.at("starchamber", -430, 0, 300),
          l.at("starchamber", -300, 330, 340), l.at("starchamber", 0, 430, 360), l.at("starchamber", 430, 40, 330),
