@@ -236,32 +236,32 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The library: in from the corridor to the globe, over the reading tables, round the globe.
     add("east corridor into the library",
         {l.at("corridor_e", 170, 0, 175), l.door("corridor_e", "library", 180), l.at("library", -400, 0, 200),
-         l.at("library", -60, 0, 225), l.at("library", 200, 150, 235), l.at("library", 230, 320, 235)},
+         l.at("library", -60, 0, 225), l.at("library", 200, 150, 225), l.at("library", 300, 380, 195)},
         globe, 0.72f);
     add("over the reading tables",
         {l.at("library", 490, -600, 430), l.at("library", -60, -560, 440), l.at("library", -410, -420, 430),
          l.at("library", -460, 0, 420), l.at("library", -310, 420, 400), l.at("library", 90, 560, 380),
-         l.at("library", 440, 420, 340), l.at("library", 500, 330, 300)},
+         l.at("library", 440, 420, 300), l.at("library", 470, 360, 220)},
         globe, 0.75f, 64, -14);
     // clear of the gallery along the north cases
-    add("round the globe", orbitPoints({globe.x - 50, globe.y - 100, 0}, 220, 190, 200, 560, 250, 270), globe, 0, 58);
+    add("round the globe", orbitPoints({globe.x - 50, globe.y - 100, 0}, 220, 190, 200, 560, 205, 195), globe, 0, 56);
 
     // The classroom: in from the corridor, round the desks, a sweep before the blackboard.
     add("east corridor into the classroom",
         {l.at("corridor_e", -230, 0, 172), l.at("corridor_e", 10, -10, 174), l.door("corridor_e", "classroom", 182),
          l.at("classroom", 0, -380, 235), l.at("classroom", -170, -220, 270), l.at("classroom", -290, 20, 290),
-         l.at("classroom", -230, 200, 280), l.at("classroom", -150, 220, 270)},
+         l.at("classroom", -120, 240, 270), l.at("classroom", 120, 160, 250)},
         blackboard, 0.65f, 60, -10);
     add("round the desks",
         {l.at("classroom", 260, -380, 270), l.at("classroom", -150, -400, 280), l.at("classroom", -330, -250, 290),
          l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 0, 300, 270),
-         l.at("classroom", 20, 60, 240), l.at("classroom", 30, 0, 230)},
+         l.at("classroom", 100, 50, 235), l.at("classroom", 150, 0, 220)},
         blackboard, 0.7f, 62, -12);
     {
-        // a sweep that closes in: from 620 units out to 440
+        // a sweep that closes in: from 620 units out to 400
         std::vector<Float3> sweep = orbitPoints(blackboard, 460, 480, 130, 230, 310, 250);
         for (std::size_t i = 0; i < sweep.size(); ++i) {
-            const float scale = 1.3f - 0.35f * static_cast<float>(i) / static_cast<float>(sweep.size() - 1);
+            const float scale = 1.3f - 0.45f * static_cast<float>(i) / static_cast<float>(sweep.size() - 1);
             sweep[i].x = blackboard.x + (sweep[i].x - blackboard.x) * scale;
             sweep[i].y = blackboard.y + (sweep[i].y - blackboard.y) * scale;
         }
@@ -271,7 +271,7 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The study: in from the corridor to the fire, an arc before the fireplace, round the room.
     add("west corridor into the study",
         {l.at("corridor_w", -170, 0, 175), l.door("study", "corridor_w", 180), l.at("study", 250, 40, 215),
-         l.at("study", -20, 160, 240), l.at("study", -230, 100, 240), l.at("study", -200, -90, 235)},
+         l.at("study", -20, 160, 240), l.at("study", -230, 100, 240), l.at("study", -60, -150, 220)},
         fireplace, 0.68f);
     add("before the fireplace", orbitPoints(fireplace, 420, 470, 22, 158, 240, 275), fireplace, 0,
         58);
