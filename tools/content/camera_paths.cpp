@@ -259,7 +259,7 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
         blackboard, 0.7f, 62, -12);
     {
         // a sweep that closes in: from 620 units out to 400
-        std::vector<Float3> sweep = orbitPoints(blackboard, 460, 480, 130, 230, 310, 250);
+        std::vector<Float3> sweep = orbitPoints(blackboard, 460, 480, 130, 205, 310, 250);
         for (std::size_t i = 0; i < sweep.size(); ++i) {
             const float scale = 1.3f - 0.45f * static_cast<float>(i) / static_cast<float>(sweep.size() - 1);
             sweep[i].x = blackboard.x + (sweep[i].x - blackboard.x) * scale;
