@@ -145,7 +145,9 @@ TEST_P(InteriorPaths, OrbitTheCentrepiecesLookingAtThem) {
         const auto subject = std::find_if(world.subjects.begin(), world.subjects.end(),
                                           [&](const Subject& s) { return s.name == centrepiece; });
         ASSERT_NE(subject, world.subjects.end()) << centrepiece;
-        // the widest sweep round the subject among the paths that keep it in view throughout
+        // the widest sweep round the subject among the paths that keep it in the middle of the
+        // view throughout (within 0.6 of half the vertical field of view: an orbit may raise
+        // its view above the subject, as the orrery's does towards the dome)
         float widest = 0;
         for (std::size_t i = 0; i < plans.size(); ++i) {
             const CameraRecord camera = makeCameraPath(plans[i], 300, 0);
@@ -154,14 +156,55 @@ TEST_P(InteriorPaths, OrbitTheCentrepiecesLookingAtThem) {
                 const Float3 a = camera.positions[k] - subject->centre, b = camera.positions[k + 1] - subject->centre;
                 swept += std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
                 const Float3 forward = rotate(conjugate(camera.rotations[k]), Float3{0, 0, -1});
-                worst = std::max(worst, std::acos(std::clamp(dot(forward, normalised(-a)), -1.0f, 1.0f)));
+                const float halfFov = 0.5f * camera.fieldsOfView[k] * 28.648735f * 3.14159265f / 180;
+                worst = std::max(worst, std::acos(std::clamp(dot(forward, normalised(-a)), -1.0f, 1.0f)) / halfFov);
             }
-            if (worst < 0.2f) widest = std::max(widest, std::abs(swept));
+            if (worst < 0.6f) widest = std::max(widest, std::abs(swept));
         }
         // the fireplace stands against a wall: a half circle before it
         const float needed = std::string(centrepiece) == "fireplace" ? 2.2f : 5.5f;
         EXPECT_GE(widest, needed) << centrepiece;
     }
+}
+
+// Does the ray from `eye` along `direction` meet a triangle of the polygons?
+bool meets(const std::vector<Polygon>& polygons, Float3 eye, Float3 direction) {
+    for (const Polygon& p : polygons)
+        for (std::size_t i = 1; i + 1 < p.corners.size(); ++i) {
+            const Float3 a = p.corners[0], e1 = p.corners[i] - a, e2 = p.corners[i + 1] - a;
+            const Float3 h = cross(direction, e2);
+            const float det = dot(e1, h);
+            if (std::abs(det) < 1e-6f) continue;
+            const Float3 s = eye - a;
+            const float u = dot(s, h) / det;
+            const Float3 q = cross(s, e1);
+            const float v = dot(direction, q) / det;
+            if (u >= 0 && v >= 0 && u + v <= 1 && dot(e2, q) / det > 0) return true;
+        }
+    return false;
+}
+
+TEST_P(InteriorPaths, TheOrreryOrbitShowsTheStarryDomeForMostOfItsFlight) {
+    const WorldSpec world = buildWorld(1, GetParam());
+    std::vector<Polygon> dome;
+    for (const MeshSpec& mesh : world.meshes)
+        if (mesh.name.rfind("starchamber dome", 0) == 0) dome.insert(dome.end(), mesh.polygons.begin(), mesh.polygons.end());
+    ASSERT_FALSE(dome.empty());
+    const std::vector<PathPlan> plans = interiorPathPlans(world);
+    const auto orbit = std::find_if(plans.begin(), plans.end(), [](const PathPlan& p) { return p.name == "round the orrery"; });
+    ASSERT_NE(orbit, plans.end());
+    const CameraRecord camera = makeCameraPath(*orbit, 300, 0);
+    // the dome is in view when the line three quarters of the way from the middle of the
+    // frame to its top edge meets it
+    int showing = 0;
+    const int shown = static_cast<int>(camera.positions.size()) - 1;
+    for (int k = 0; k < shown; ++k) {
+        const Rotation q = conjugate(camera.rotations[static_cast<std::size_t>(k)]);
+        const float raise = 0.75f * 0.5f * camera.fieldsOfView[static_cast<std::size_t>(k)] * 28.648735f * 3.14159265f / 180;
+        const Float3 line = rotate(q, Float3{0, std::sin(raise), -std::cos(raise)});
+        if (meets(dome, camera.positions[static_cast<std::size_t>(k)], line)) ++showing;
+    }
+    EXPECT_GE(showing, shown / 2) << showing << " of " << shown << " keys";
 }
 
 INSTANTIATE_TEST_SUITE_P(Worlds, InteriorPaths, ::testing::Values(0, 2),

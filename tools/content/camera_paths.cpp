@@ -87,6 +87,8 @@ CameraRecord makeCameraPath(const PathPlan& plan, int keys, float phase) {
         if (plan.focus) {
             const Float3 d = *plan.focus - eye;
             pitch += (std::atan2(d.z, std::sqrt(d.x * d.x + d.y * d.y)) - pitch) * focusWeight;
+            const float l = std::clamp((u - plan.liftFrom) / 0.2f, 0.0f, 1.0f);
+            pitch += plan.focusLift * kPi / 180 * focusWeight * l * l * (3 - 2 * l);
         }
         const Float3 forward{std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
         const Float3 right = normalised(cross(forward, Float3{0, 0, 1}));
@@ -198,6 +200,8 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     };
 
     const Float3 clock = l.subject("hall", {"clock"});
+    // the middle of the clock's case, a little above the subject's centre
+    const Float3 clockFace = clock + Float3{0, 0, 35};
     const Float3 chandelier = l.subject("hall", {"chandelier"});
     const Float3 globe = l.subject("library", {"globe"});
     const Float3 blackboard = l.subject("classroom", {"blackboard"});
@@ -215,47 +219,49 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The hall: in from the porch to the clock, round the chandelier, round the columns.
     add("porch into the hall",
         {l.at("porch", 0, -210, 170), l.at("porch", 0, 0, 172), l.door("porch", "hall", 178), l.at("hall", 0, -280, 195),
-         l.at("hall", 36, 0, 210), l.at("hall", 80, 380, 205), l.at("hall", 120, 450, 200)},
-        clock, 0.7f);
-    add("round the chandelier", orbitPoints(chandelier, 270, 270, -90, 310, 420, 470), chandelier,
-        0, 64);
+         l.at("hall", 36, 0, 210), l.at("hall", 180, 420, 205), l.at("hall", 440, 500, 195)},
+        clockFace, 0.7f, 56);
+    // a little above its ring of candles, looking down past it to the floor and the walls
+    // rather than up at the ceiling
+    add("round the chandelier", orbitPoints(chandelier, 280, 280, -90, 310, 575, 600), chandelier - Float3{0, 0, 50}, 0,
+        62);
     add("round the hall's columns",
         {l.at("hall", -470, 470, 250), l.at("hall", -480, 0, 240), l.at("hall", -460, -470, 235),
          l.at("hall", 0, -520, 230), l.at("hall", 420, -470, 230), l.at("hall", 480, 0, 222),
-         l.at("hall", 470, 320, 215)},
-        clock, 0.75f, 62);
+         l.at("hall", 490, 260, 212), l.at("hall", 470, 430, 205), l.at("hall", 370, 475, 198)},
+        clockFace, 0.75f, 60);
     // the columns pass before the view, which stays on the middle of the hall
     plans.back().lookAt = l.at("hall", 0, 0, 0);
 
     // The library: in from the corridor to the globe, over the reading tables, round the globe.
     add("east corridor into the library",
         {l.at("corridor_e", 170, 0, 175), l.door("corridor_e", "library", 180), l.at("library", -400, 0, 200),
-         l.at("library", -60, 0, 225), l.at("library", 200, 150, 235), l.at("library", 230, 320, 235)},
+         l.at("library", -60, 0, 225), l.at("library", 200, 150, 225), l.at("library", 300, 380, 195)},
         globe, 0.72f);
     add("over the reading tables",
         {l.at("library", 490, -600, 430), l.at("library", -60, -560, 440), l.at("library", -410, -420, 430),
          l.at("library", -460, 0, 420), l.at("library", -310, 420, 400), l.at("library", 90, 560, 380),
-         l.at("library", 440, 420, 340), l.at("library", 500, 330, 300)},
+         l.at("library", 440, 420, 300), l.at("library", 470, 360, 220)},
         globe, 0.75f, 64, -14);
     // clear of the gallery along the north cases
-    add("round the globe", orbitPoints({globe.x - 50, globe.y - 100, 0}, 220, 190, 200, 560, 250, 270), globe, 0, 58);
+    add("round the globe", orbitPoints({globe.x - 50, globe.y - 100, 0}, 220, 190, 200, 560, 205, 195), globe, 0, 56);
 
     // The classroom: in from the corridor, round the desks, a sweep before the blackboard.
     add("east corridor into the classroom",
         {l.at("corridor_e", -230, 0, 172), l.at("corridor_e", 10, -10, 174), l.door("corridor_e", "classroom", 182),
          l.at("classroom", 0, -380, 235), l.at("classroom", -170, -220, 270), l.at("classroom", -290, 20, 290),
-         l.at("classroom", -230, 200, 280), l.at("classroom", -150, 220, 270)},
+         l.at("classroom", -120, 240, 270), l.at("classroom", 120, 160, 250)},
         blackboard, 0.65f, 60, -10);
     add("round the desks",
         {l.at("classroom", 260, -380, 270), l.at("classroom", -150, -400, 280), l.at("classroom", -330, -250, 290),
          l.at("classroom", -330, 250, 300), l.at("classroom", -150, 420, 300), l.at("classroom", 0, 300, 270),
-         l.at("classroom", 20, 60, 240), l.at("classroom", 30, 0, 230)},
+         l.at("classroom", 100, 50, 235), l.at("classroom", 150, 0, 220)},
         blackboard, 0.7f, 62, -12);
     {
-        // a sweep that closes in: from 620 units out to 440
-        std::vector<Float3> sweep = orbitPoints(blackboard, 460, 480, 130, 230, 310, 250);
+        // a sweep that closes in: from 620 units out to 400
+        std::vector<Float3> sweep = orbitPoints(blackboard, 460, 480, 130, 205, 310, 250);
         for (std::size_t i = 0; i < sweep.size(); ++i) {
-            const float scale = 1.3f - 0.35f * static_cast<float>(i) / static_cast<float>(sweep.size() - 1);
+            const float scale = 1.3f - 0.45f * static_cast<float>(i) / static_cast<float>(sweep.size() - 1);
             sweep[i].x = blackboard.x + (sweep[i].x - blackboard.x) * scale;
             sweep[i].y = blackboard.y + (sweep[i].y - blackboard.y) * scale;
         }
@@ -265,7 +271,7 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
     // The study: in from the corridor to the fire, an arc before the fireplace, round the room.
     add("west corridor into the study",
         {l.at("corridor_w", -170, 0, 175), l.door("study", "corridor_w", 180), l.at("study", 250, 40, 215),
-         l.at("study", -20, 160, 240), l.at("study", -230, 100, 240), l.at("study", -200, -90, 235)},
+         l.at("study", -20, 160, 240), l.at("study", -230, 100, 240), l.at("study", -60, -150, 220)},
         fireplace, 0.68f);
     add("before the fireplace", orbitPoints(fireplace, 420, 470, 22, 158, 240, 275), fireplace, 0,
         58);
@@ -294,7 +300,20 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
          l.at("corridor_n", 0, 0, 186), l.door("corridor_n", "starchamber", 192), l.at("starchamber", -60, -400, 225),
          l.at("starchamber", -180, -330, 250)},
         orrery, 0.75f, 60, -3);
-    add("round the orrery", orbitPoints(orrery, 420, 420, 270, 720, 300, 360), orrery, 0, 58);
+    {
+        // a turn high over the planets, then down inside the instruments with the view raised
+        // above the orrery, so the starry dome fills the top of the frame for the rest of it
+        std::vector<Float3> orbit = orbitPoints(orrery, 420, 420, 270, 720, 0, 0);
+        for (std::size_t i = 0; i < orbit.size(); ++i) {
+            const float f = std::min(1.0f, static_cast<float>(i) / 3.5f), down = f * f * (3 - 2 * f);
+            const float radius = 420 - 70 * down;
+            orbit[i] = {orrery.x + (orbit[i].x - orrery.x) * radius / 420, orrery.y + (orbit[i].y - orrery.y) * radius / 420,
+                        370 - 145 * down};
+        }
+        add("round the orrery", orbit, orrery, 0, 64);
+        plans.back().focusLift = 14;
+        plans.back().liftFrom = 0.12f;
+    }
     add("under the dome",
         {l.at("starchamber", 0, -450, 200), l.at("starchamber", -150, -300, 240), l.at("starchamber", -430, 0, 300),
          l.at("starchamber", -300, 330, 340), l.at("starchamber", 0, 430, 360), l.at("starchamber", 430, 40, 330),

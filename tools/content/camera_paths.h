@@ -23,6 +23,8 @@ struct PathPlan {
     std::optional<Float3> lookAt;  // until the focus takes over, look towards this point instead of ahead
     std::optional<Float3> focus;   // from focusFrom on, look towards this point
     float focusFrom = 0;           // fraction of the path from which the focus takes over
+    float focusLift = 0;           // degrees the view rises above the focus, eased in over a
+    float liftFrom = 0;            // fifth of the path from this fraction on (a dome above a centrepiece)
 };
 
 // A camera record of `keys` keys; the last key repeats the one before it (never flown).
