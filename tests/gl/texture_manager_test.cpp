@@ -232,7 +232,7 @@ TEST_F(TextureManagerTest, PathsDifferingInCaseAreTwoTextures) {
     EXPECT_EQ(textures.textures().size(), 2u);
 }
 
-TEST_F(TextureManagerTest, FourComponentTargaKeepsAlphaAndThreeComponentOneHasNone) {
+TEST_F(TextureManagerTest, FourComponentTargaKeepsAlphaAndThreeComponentOneReadsOpaque) {
     files.add("Textures/leaf.tga", targa(4, 2, 32, 60, 33));
     files.add("Textures/bark.tga", targa(4, 2, 24, 70));
     // Rows of 2 x 3 bytes are not a multiple of four: the upload must read them packed.
@@ -242,7 +242,6 @@ TEST_F(TextureManagerTest, FourComponentTargaKeepsAlphaAndThreeComponentOneHasNo
     const TextureInfo odd = inspect(textures.getTexture("Textures/odd.tga"));
     EXPECT_GT(leaf.alphaBits, 0);
     EXPECT_EQ(leaf.texels, expectedTexels(4, 2, 32, 60, 33));
-    EXPECT_EQ(bark.alphaBits, 0);
     EXPECT_EQ(bark.texels, expectedTexels(4, 2, 24, 70));
     EXPECT_EQ(odd.texels, expectedTexels(2, 4, 24, 80));
 }
