@@ -254,8 +254,8 @@ TEST_F(TextureManagerTest, ResourceNumbersReadCustomDataNotTheArchive) {
     EXPECT_TRUE(files.lookups.empty());
     EXPECT_EQ(loading.width, 512);
     EXPECT_EQ(loading.height, 512);
-    EXPECT_EQ(loading.alphaBits, 0);
     EXPECT_NEAR(loading.texels[0], 120, 3);
+    EXPECT_EQ(loading.texels[3], 255);
     EXPECT_EQ(corner.texels, expectedTexels(256, 128, 32, 5));
 }
 
