@@ -121,16 +121,18 @@ void loadStartupData(Runtime& runtime) {
 namespace {
 
 void startPicturePrefetch(Runtime& runtime) {
-    // Workers for every core but the render thread's; the pictures waiting for their
-    // upload are held to a budget, so a large world does not hold all of them at once.
+    // A few workers (more only contend with the render thread, which is loading the
+    // driver meanwhile); the pictures waiting for their upload are held to a budget, so
+    // a large world does not hold all of them at once.
     constexpr std::size_t kBudgetBytes = std::size_t(128) << 20;
     const int cores = int(std::max(2u, std::thread::hardware_concurrency()));
-    const int workers = std::min(cores - 1, 8);
+    const int workers = std::min(cores - 1, 4);
     Platform& platform = runtime.platform;
     PicturePrefetch::ReleaseBytes release;
     // The embedded archive's pages are let go once read; a media file read into memory
     // must keep its bytes.
-    if (runtime.mediaFile.empty()) release = [&platform](std::span<const std::uint8_t> bytes) { platform.releaseResourcePages(bytes); };
+    if (runtime.mediaFile.empty())
+        release = [&platform](std::span<const std::uint8_t> bytes) { platform.releaseResourcePages(bytes); };
     runtime.pictures.start(runtime.archive, workers, kBudgetBytes, std::move(release));
     runtime.textures.setPreparedSource([&runtime](const std::string& path, PictureFormat format) {
         return runtime.pictures.take(path, format);
