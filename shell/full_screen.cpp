@@ -39,6 +39,8 @@ void exitEarly(Runtime& runtime, int exitCode) {
     }
     if (w.displayGuarded) runtime.platform.releaseDisplayGuardian();
     w.displayGuarded = false;
+    // No worker may still be decoding while the process winds down.
+    runtime.pictures.finish();
     std::fflush(nullptr);
     runtime.terminate(exitCode);
     std::abort();  // terminate never returns
