@@ -122,9 +122,8 @@ TextureId TextureManager::upload(const PreparedPicture& picture) {
     if (!levels.empty() && glTexStorage2D) {
         // Storage for every level at once: the driver then holds one block of the
         // picture's exact size, where levels given one by one cost it far more while
-        // loading. RGBA texels of RGBA rows go in without conversion; a picture without
-        // alpha reads alpha 1 from them, as it would from RGB texels, so it draws the same.
-        glTexStorage2D(GL_TEXTURE_2D, GLsizei(levels.size()), GL_RGBA8,
+        // loading. RGBA rows go in without conversion.
+        glTexStorage2D(GL_TEXTURE_2D, GLsizei(levels.size()), internalComponents == 4 ? GL_RGBA8 : GL_RGB8,
                        picture.width, picture.height);
         for (std::size_t i = 0; i < levels.size(); ++i)
             glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, levels[i].width, levels[i].height, GL_RGBA,

@@ -29,10 +29,10 @@ void drawLoadingScreen(TextureManager& textures, int width, int height) {
 }
 
 void showLoadingScreen(TextureManager& textures, Platform& platform, int width, int height) {
-    // Presented once: the picture then stays on the screen until the first scene frame
-    // replaces it, and every further pass would only hold loading up.
-    drawLoadingScreen(textures, width, height);
-    platform.swapBuffers();
+    for (int pass = 0; pass < 4; ++pass) {
+        drawLoadingScreen(textures, width, height);
+        platform.swapBuffers();
+    }
 }
 
 }  // namespace veldmoor

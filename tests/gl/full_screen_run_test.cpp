@@ -94,7 +94,7 @@ TEST_F(RunFixture, ShutdownOrderRestoresGammaThenWindowThenContextAndDisplay) {
         "releaseDisplayGuardian"};
     EXPECT_EQ(platform.calls, expected);
     EXPECT_EQ(platform.lastPixelFormatRequest.samples, 4) << "multisampling asked for; the platform may refuse it";
-    EXPECT_EQ(platform.swapCount, 1 + 1 + 5) << "the black screen, the loading picture, five frames";
+    EXPECT_EQ(platform.swapCount, 1 + 4 + 5) << "the black screen, four loading pictures, five frames";
     ASSERT_EQ(platform.gammaWrites.size(), 2u);
     EXPECT_EQ(platform.gammaWrites[0], makeGammaRamp(2.0)) << "exponent 4 - gamma";
     EXPECT_EQ(platform.gammaWrites[1], userRamp) << "the ramp found at start comes back whole";
@@ -115,7 +115,7 @@ TEST_F(RunFixture, ATerminationSignalDuringLoadingEndsThroughTheNormalShutdown) 
     runtime.controls.frameLimit = 50;
     runtime.choices.gamma = 1.0f;
     const GammaRamp userRamp = platform.gamma;
-    platform.endSignalledAtSwap = 2;  // while the loading screen is up
+    platform.endSignalledAtSwap = 5;  // while the loading screen is up
     ASSERT_TRUE(runFullScreen(runtime));
     EXPECT_EQ(runtime.statistics.framesDrawn, 0);
     EXPECT_FALSE(runtime.sceneReady);
@@ -245,7 +245,7 @@ TEST_F(RunFixture, CoversStayBlackOrShowTheFlightOnEveryFrame) {
         EXPECT_TRUE(p.lastWindowRequest.coverMonitors);
         const int expected = monitors == 0 ? 2 : 1 + 5;  // once after the context, then repaints or frames
         EXPECT_EQ(p.coverSwaps, (std::vector<int>{expected, expected})) << monitors;
-        EXPECT_EQ(p.swapCount, 1 + 1 + 5) << monitors;
+        EXPECT_EQ(p.swapCount, 1 + 4 + 5) << monitors;
         EXPECT_EQ(p.drawTarget, -1) << "the render window is drawn into again";
     }
     // Windowed and hosted runs have no covers.

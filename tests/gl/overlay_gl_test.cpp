@@ -76,7 +76,7 @@ TEST(OverlayGl, BothSettingsOffDrawNothingButLeaveBlendAndDepthSet) {
     EXPECT_EQ(gl.pixel(32, 32), 0x000000FFu);
 }
 
-TEST(OverlayGl, LoadingScreenCoversItsRectanglesAndPresentsOnce) {
+TEST(OverlayGl, LoadingScreenCoversItsRectanglesAndPresentsFourTimes) {
     test::GlTestContext gl(1024, 768);
     VELDMOOR_REQUIRE_GL(gl);
     FakePlatform platform;
@@ -86,7 +86,7 @@ TEST(OverlayGl, LoadingScreenCoversItsRectanglesAndPresentsOnce) {
     TextureManager textures([](std::string_view) { return PakFile{}; }, platform, [](int) { FAIL(); });
     glAlphaFunc(GL_GREATER, 0.5f);  // the transparent corners leave the black as it is
     showLoadingScreen(textures, platform, 1024, 768);
-    EXPECT_EQ(platform.swapCount, 1);
+    EXPECT_EQ(platform.swapCount, 4);
     EXPECT_TRUE(platform.messages.empty());
     auto green = [&](int x, int y) { return gl.pixel(x, y) == 0x00FF00FFu; };
     EXPECT_TRUE(green(768, 0) && green(1023, 127) && green(900, 64));

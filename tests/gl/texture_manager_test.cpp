@@ -232,7 +232,7 @@ TEST_F(TextureManagerTest, PathsDifferingInCaseAreTwoTextures) {
     EXPECT_EQ(textures.textures().size(), 2u);
 }
 
-TEST_F(TextureManagerTest, FourComponentTargaKeepsAlphaAndThreeComponentOneReadsOpaque) {
+TEST_F(TextureManagerTest, FourComponentTargaKeepsAlphaAndThreeComponentOneHasNone) {
     files.add("Textures/leaf.tga", targa(4, 2, 32, 60, 33));
     files.add("Textures/bark.tga", targa(4, 2, 24, 70));
     // Rows of 2 x 3 bytes are not a multiple of four: the upload must read them packed.
@@ -242,6 +242,7 @@ TEST_F(TextureManagerTest, FourComponentTargaKeepsAlphaAndThreeComponentOneReads
     const TextureInfo odd = inspect(textures.getTexture("Textures/odd.tga"));
     EXPECT_GT(leaf.alphaBits, 0);
     EXPECT_EQ(leaf.texels, expectedTexels(4, 2, 32, 60, 33));
+    EXPECT_EQ(bark.alphaBits, 0);
     EXPECT_EQ(bark.texels, expectedTexels(4, 2, 24, 70));
     EXPECT_EQ(odd.texels, expectedTexels(2, 4, 24, 80));
 }
@@ -254,8 +255,8 @@ TEST_F(TextureManagerTest, ResourceNumbersReadCustomDataNotTheArchive) {
     EXPECT_TRUE(files.lookups.empty());
     EXPECT_EQ(loading.width, 512);
     EXPECT_EQ(loading.height, 512);
+    EXPECT_EQ(loading.alphaBits, 0);
     EXPECT_NEAR(loading.texels[0], 120, 3);
-    EXPECT_EQ(loading.texels[3], 255);
     EXPECT_EQ(corner.texels, expectedTexels(256, 128, 32, 5));
 }
 
