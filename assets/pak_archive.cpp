@@ -215,6 +215,17 @@ PakFile PakArchive::lookup(const ArchiveImage& image, const PakIndex& index,
     return extractEntry(image, index, found->second);
 }
 
+std::span<const std::uint8_t> PakArchive::storedMediaEntry(std::size_t entryIndex) const {
+    if (mediaIndex_.solid || entryIndex >= mediaIndex_.entries.size()) return {};
+    const PakEntry& entry = mediaIndex_.entries[entryIndex];
+    if (entry.version < 13 || entry.version > 20 || (entry.flags & kEncrypted) || entry.method != kStored) return {};
+    if (entry.unpackedSize == 0 || entry.unpackedSize > entry.packedSize || !inside(media_, entry.dataPos, entry.unpackedSize))
+        return {};
+    const std::span<const std::uint8_t> bytes(media_.data + entry.dataPos, entry.unpackedSize);
+    if (crc32(bytes) != entry.fileCrc) return {};
+    return bytes;
+}
+
 PakFile PakArchive::openFile(std::string_view path) const {
     // Names are C strings in the archive: a path ends at its first NUL.
     path = path.substr(0, std::min(path.size(), path.find('\0')));

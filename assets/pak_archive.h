@@ -86,6 +86,13 @@ public:
     // when it is in neither. Never shows a message.
     PakFile openFile(std::string_view path) const;
 
+    // The bytes of entry entryIndex of the media archive where they lie, without a copy:
+    // only for a stored, unencrypted entry of an archive that is not solid, whose bytes
+    // pass the CRC-32 check. Empty otherwise (openFile then decides what the entry gives).
+    // Safe to call from several threads at once.
+    std::span<const std::uint8_t> storedMediaEntry(std::size_t entryIndex) const;
+    const PakIndex& mediaIndex() const { return mediaIndex_; }
+
     const ArchiveImage& media() const { return media_; }
     const ArchiveImage& glyphs() const { return glyphs_; }
 

@@ -10,9 +10,6 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
-#include "assets/bmp.h"
-#include "assets/jpeg.h"
-#include "assets/targa.h"
 #include "platform/platform.h"
 
 namespace veldmoor {
@@ -52,11 +49,20 @@ TextureId TextureManager::load(const std::string& path, int resourceNumber) {
 
     PakFile file;
     if (resourceNumber == kFromArchive) {
+        // A prepared picture is a file the archive has: its lookup is not repeated.
+        if (ext == "tga" || ext == "TGA") {
+            if (auto picture = takePrepared(path, Format::Targa)) return upload(*picture);
+        } else if (ext == "jpg" || ext == "JPG") {
+            if (auto picture = takePrepared(path, Format::Jpeg)) return upload(*picture);
+        }
         file = files_(path);
         if (!file) {
             if (PakFile sibling = files_(base + ".bmp")) return loadBmp(base + ".bmp", sibling);
+            if (auto picture = takePrepared(base + ".tga", Format::Targa)) return upload(*picture);
             if (PakFile sibling = files_(base + ".tga")) return loadFromBytes(base + ".tga", Format::Targa, sibling.bytes());
+            if (auto picture = takePrepared(base + ".jpg", Format::Jpeg)) return upload(*picture);
             if (PakFile sibling = files_(base + ".jpg")) return loadFromBytes(base + ".jpg", Format::Jpeg, sibling.bytes());
+            if (auto picture = takePrepared(kDefaultTexture, Format::Targa)) return upload(*picture);
             const PakFile fallback = files_(kDefaultTexture);
             return loadFromBytes(kDefaultTexture, Format::Targa, fallback.bytes());
         }
@@ -79,22 +85,19 @@ TextureId TextureManager::loadBmp(const std::string& path, const PakFile& found)
     return loadFromBytes(path, Format::Bmp, plain.bytes());
 }
 
+std::optional<PreparedPicture> TextureManager::takePrepared(const std::string& path, Format format) {
+    if (!prepared_) return std::nullopt;
+    return prepared_(path, format);
+}
+
 TextureId TextureManager::loadFromBytes(const std::string& path, Format format, std::span<const std::uint8_t> bytes) {
     std::string reason;
-    std::optional<Image> image;
-    if (bytes.empty())
-        reason = "not found";
-    else if (format == Format::Targa)
-        image = decodeTarga(bytes, &reason);
-    else if (format == Format::Jpeg)
-        image = decodeJpeg(bytes, &reason);
-    else
-        image = decodeBmp(bytes, &reason);
-    if (!image) {
+    const std::optional<PreparedPicture> picture = preparePicture(bytes, format, &reason);
+    if (!picture) {
         std::fprintf(stderr, "veldmoor3d: textures: \"%s\" %s\n", path.c_str(), reason.c_str());
         return failed(path, format);
     }
-    return upload(*image, format);
+    return upload(*picture);
 }
 
 TextureId TextureManager::failed(const std::string& path, Format format) {
@@ -104,7 +107,7 @@ TextureId TextureManager::failed(const std::string& path, Format format) {
     return 0;
 }
 
-TextureId TextureManager::upload(const Image& image, Format format) {
+TextureId TextureManager::upload(const PreparedPicture& picture) {
     // Decoded rows are tightly packed, so the upload reads them with an alignment of 1.
     // A BMP upload leaves that alignment set; the others put the previous one back.
     GLint previousAlignment = 4;
@@ -114,20 +117,33 @@ TextureId TextureManager::upload(const Image& image, Format format) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    const GLint internalComponents = format == Format::Bmp ? 4 : image.components;
-    const GLenum sourceFormat = image.components == 4 ? GL_RGBA : GL_RGB;
-    gluBuild2DMipmaps(GL_TEXTURE_2D, internalComponents, image.width, image.height, sourceFormat, GL_UNSIGNED_BYTE,
-                      image.pixels.data());
+    const GLint internalComponents = picture.format == Format::Bmp ? 4 : picture.components;
+    const std::vector<MipLevel>& levels = picture.chain.levels;
+    if (!levels.empty() && glTexStorage2D) {
+        // Storage for every level at once: the driver then holds one block of the
+        // picture's exact size, where levels given one by one cost it far more while
+        // loading. RGBA rows go in without conversion.
+        glTexStorage2D(GL_TEXTURE_2D, GLsizei(levels.size()), internalComponents == 4 ? GL_RGBA8 : GL_RGB8,
+                       picture.width, picture.height);
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            glTexSubImage2D(GL_TEXTURE_2D, GLint(i), 0, 0, levels[i].width, levels[i].height, GL_RGBA,
+                            GL_UNSIGNED_BYTE, picture.chain.level(i));
+    } else if (!levels.empty()) {
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            glTexImage2D(GL_TEXTURE_2D, GLint(i), internalComponents, levels[i].width, levels[i].height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, picture.chain.level(i));
+    } else {
+        // A side that is not a power of two: the mipmap builder scales the picture first.
+        const Image& image = picture.image;
+        const GLenum sourceFormat = image.components == 4 ? GL_RGBA : GL_RGB;
+        gluBuild2DMipmaps(GL_TEXTURE_2D, internalComponents, image.width, image.height, sourceFormat,
+                          GL_UNSIGNED_BYTE, image.pixels.data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
-    if (format != Format::Bmp) glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
-    // A BMP is uploaded with an alpha channel of its own making: never counted opaque.
-    bool opaque = format != Format::Bmp;
-    if (opaque && image.components == 4) {
-        for (std::size_t i = 3; i < image.pixels.size() && opaque; i += 4) opaque = image.pixels[i] == 255;
-    }
-    if (opaque) opaque_.insert(name);
+    if (picture.format != Format::Bmp) glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
+    if (picture.opaque) opaque_.insert(name);
     return name;
 }
 

@@ -14,6 +14,7 @@
 
 #include "assets/image.h"
 #include "assets/pak_archive.h"
+#include "assets/prepared_picture.h"
 
 namespace veldmoor {
 
@@ -29,6 +30,10 @@ public:
     // The shell's early-exit path (restores gamma and display mode, then ends the
     // process with the code). Called when a texture that must exist cannot be decoded.
     using EarlyExit = std::function<void(int exitCode)>;
+    // Pictures of the archive made ready ahead of their request (decoded on worker
+    // threads): the picture of an archive path decoded as format, or nullopt when there
+    // is none, and the manager then reads and decodes the file itself.
+    using PreparedSource = std::function<std::optional<PreparedPicture>(const std::string& path, PictureFormat format)>;
 
     // Reads files through archive.openFile; the archive must outlive the manager.
     TextureManager(const PakArchive& archive, Platform& platform, EarlyExit earlyExit)
@@ -51,21 +56,28 @@ public:
     // a name this manager did not make.
     bool isOpaque(TextureId texture) const { return opaque_.count(texture) != 0; }
 
+    // Takes archive pictures from source before reading them; an empty source (the
+    // default) reads every file. Loading order and fallbacks stay the same either way.
+    void setPreparedSource(PreparedSource source) { prepared_ = std::move(source); }
+
     // The cache as it stands: path (exact bytes) to texture name.
     const std::map<std::string, TextureId>& textures() const { return textures_; }
 
 private:
-    enum class Format { Targa, Jpeg, Bmp };
+    using Format = PictureFormat;
 
     TextureId load(const std::string& path, int resourceNumber);
+    // An archive picture: the prepared one when there is one, else the file's bytes.
+    std::optional<PreparedPicture> takePrepared(const std::string& path, Format format);
     TextureId loadFromBytes(const std::string& path, Format format, std::span<const std::uint8_t> bytes);
     TextureId loadBmp(const std::string& path, const PakFile& found);
-    TextureId upload(const Image& image, Format format);
+    TextureId upload(const PreparedPicture& picture);
     TextureId failed(const std::string& path, Format format);
 
     FileSource files_;
     Platform& platform_;
     EarlyExit earlyExit_;
+    PreparedSource prepared_;
     std::map<std::string, TextureId> textures_;
     std::set<TextureId> opaque_;
 };

@@ -187,6 +187,10 @@ public:
     // The bytes of an embedded resource, or an empty span when there is none. The
     // bytes stay valid for the life of the process.
     virtual std::span<const std::uint8_t> findResource(std::string_view type, int number) = 0;
+    // Lets the memory pages that hold these bytes of an embedded resource go: they stay
+    // readable (read back from the executable when touched again) but no longer count
+    // as resident. Bytes that are not part of a resource are left alone.
+    virtual void releaseResourcePages(std::span<const std::uint8_t> bytes) { (void)bytes; }
 
     // --- Registry (current user) ---------------------------------------------------
     // Whether the key can be opened for reading.

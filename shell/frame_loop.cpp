@@ -184,6 +184,9 @@ void runLoop(Runtime& runtime) {
         const auto frameEnd = RunStatistics::Clock::now();
         if (runtime.controls.benchmark) stats.cpuAtLastFrameMs = RunStatistics::processCpuMs();
         if (!stats.firstFrameMs) {
+            // The first frame is a start-up phase of its own: the driver builds the code
+            // for most of the scene's drawing states while it draws it.
+            stats.endPhase("firstSceneFrame");
             stats.firstFrameMs = std::chrono::duration<double, std::milli>(frameEnd - stats.processStart).count();
             stats.cpuAtFirstFrameMs = stats.cpuAtLastFrameMs;
         } else if (!runtime.passMeter.active) {

@@ -39,6 +39,8 @@ void exitEarly(Runtime& runtime, int exitCode) {
     }
     if (w.displayGuarded) runtime.platform.releaseDisplayGuardian();
     w.displayGuarded = false;
+    // No worker may still be decoding while the process winds down.
+    runtime.pictures.finish();
     std::fflush(nullptr);
     runtime.terminate(exitCode);
     std::abort();  // terminate never returns
@@ -118,6 +120,37 @@ void loadStartupData(Runtime& runtime) {
     if (!runtime.sceneReady) runtime.runMode = RunMode::Exit;
 }
 
+namespace {
+
+void startPicturePrefetch(Runtime& runtime) {
+    // A few workers (more only contend with the render thread, which is loading the
+    // driver meanwhile); the pictures waiting for their upload are held to a budget, so
+    // a large world does not hold all of them at once.
+    constexpr std::size_t kBudgetBytes = std::size_t(128) << 20;
+    const int cores = int(std::max(2u, std::thread::hardware_concurrency()));
+    const int workers = std::min(cores - 1, 4);
+    Platform& platform = runtime.platform;
+    PicturePrefetch::ReleaseBytes release;
+    // The embedded archive's pages are let go once read; a media file read into memory
+    // must keep its bytes.
+    if (runtime.mediaFile.empty())
+        release = [&platform](std::span<const std::uint8_t> bytes) { platform.releaseResourcePages(bytes); };
+    runtime.pictures.start(runtime.archive, workers, kBudgetBytes, std::move(release));
+    runtime.textures.setPreparedSource([&runtime](const std::string& path, PictureFormat format) {
+        return runtime.pictures.take(path, format);
+    });
+}
+
+void endPicturePrefetch(Runtime& runtime) {
+    runtime.textures.setPreparedSource({});
+    runtime.pictures.finish();
+    // Loading has read what it needs from the embedded archive: its pages go too (a
+    // later read touches them again).
+    if (runtime.mediaFile.empty()) runtime.platform.releaseResourcePages(runtime.platform.findResource("MediaData", 148));
+}
+
+}  // namespace
+
 bool runFullScreen(Runtime& runtime) {
     Log& log = runtime.log;
     Platform& platform = runtime.platform;
@@ -141,10 +174,12 @@ bool runFullScreen(Runtime& runtime) {
         log.write(w.displayGuarded ? "Display guardian started" : "No display guardian");
     }
 
+    startPicturePrefetch(runtime);
     const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height,
                                             runtime.controls.hostWindow);
     log.write("Creating window...");
     if (!created) {
+        endPicturePrefetch(runtime);
         log.write("Create Window failed!");
         if (w.fullScreen) {
             platform.restoreDisplayMode();
@@ -169,6 +204,7 @@ bool runFullScreen(Runtime& runtime) {
     // Without a context (its failure has already posted the quit message) nothing can be
     // uploaded: the data is not loaded and the loop ends at its first pass.
     if (w.contextReady) loadStartupData(runtime);
+    endPicturePrefetch(runtime);
     runtime.statistics.endPhase("loading");
     log.write("OpenGL initialized");
 

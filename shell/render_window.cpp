@@ -2,6 +2,9 @@
 
 #include <GL/glu.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "shell/gamma.h"
 
 namespace veldmoor {
@@ -97,7 +100,16 @@ void initGl(RenderWindow& window, Platform& platform, Log& log, float gamma) {
         glBindTexture(GL_TEXTURE_2D, window.captureTexture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, window.captureSize, window.captureSize, 0);
+        // The frame buffer is black here: the square is defined black from memory, which
+        // gives the same texels as copying it without waiting for the driver to build
+        // its copy path (the first snapshot of the flight builds it).
+        const std::vector<std::uint8_t> black(std::size_t(window.captureSize) * window.captureSize * 3, 0);
+        GLint previousAlignment = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousAlignment);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, window.captureSize, window.captureSize, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                     black.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);
     }
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_DEPTH_TEST);

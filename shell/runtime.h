@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "assets/pak_archive.h"
+#include "assets/picture_prefetch.h"
 #include "config/defaults_table.h"
 #include "config/settings.h"
 #include "config/ui_text.h"
@@ -132,6 +133,7 @@ struct Runtime {
     SoundSystem sound;
     std::vector<std::uint8_t> mediaFile;  // --media: the archive read from a file
     PakArchive archive;
+    PicturePrefetch pictures;  // the archive's pictures prepared while the window and context are made
     TextureManager textures;
     GlyphSet glyphs;
     VertexPool vertexPool;

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -671,6 +672,22 @@ std::span<const std::uint8_t> SdlPlatform::findResource(std::string_view type, i
     for (const EmbeddedResource& r : resources_)
         if (r.number == number && type == r.type) return {r.data, r.size};
     return {};
+}
+
+void SdlPlatform::releaseResourcePages(std::span<const std::uint8_t> bytes) {
+    // Only the executable's own read-only bytes: a page dropped there is read back from
+    // the file, where anywhere else it would come back as zeros.
+    const auto begin = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const auto end = begin + bytes.size();
+    const bool embedded = std::any_of(resources_.begin(), resources_.end(), [&](const EmbeddedResource& r) {
+        const auto first = reinterpret_cast<std::uintptr_t>(r.data);
+        return r.data && begin >= first && end <= first + r.size;
+    });
+    if (!embedded || bytes.empty()) return;
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = (begin + page - 1) / page * page;
+    const std::uintptr_t to = end / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
 }
 
 bool SdlPlatform::registryKeyExists(std::string_view key) { return registry_.keyExists(key); }

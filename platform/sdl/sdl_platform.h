@@ -74,6 +74,7 @@ public:
     std::int64_t realMicroseconds() override;
     void messageBox(std::string_view text, std::string_view caption) override;
     std::span<const std::uint8_t> findResource(std::string_view type, int number) override;
+    void releaseResourcePages(std::span<const std::uint8_t> bytes) override;
     bool registryKeyExists(std::string_view key) override;
     std::optional<std::uint32_t> registryReadDword(std::string_view key, std::string_view name) override;
     bool registryWriteDword(std::string_view key, std::string_view name, std::uint32_t value) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 
 #include <jpeglib.h>
 
@@ -163,6 +164,61 @@ TEST_F(TextureManagerTest, MissingPathIsServedByTheFirstSiblingExtensionFound) {
     const TextureId jpegSibling = textures.getTexture("Textures/glass.bmp");
     EXPECT_EQ(inspect(jpegSibling).width, 8);
     EXPECT_TRUE(exits.empty());
+}
+
+// Every mipmap level the manager builds is the one gluBuild2DMipmaps builds from the
+// same picture: square, oblong, single-row and single-column pictures, with and without
+// alpha, noise so that every rounding case occurs; one side not a power of two is left to
+// the mipmap builder itself.
+TEST_F(TextureManagerTest, MipmapLevelsAreThoseOfTheMipmapBuilder) {
+    const struct {
+        int width, height, depth;
+    } cases[] = {{16, 16, 24}, {32, 4, 32}, {1, 8, 24}, {8, 1, 32}, {6, 5, 24}};
+    std::uint32_t noise = 12345;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.depth));
+        const int components = c.depth / 8;
+        Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, std::uint8_t(c.width), 0, std::uint8_t(c.height), 0,
+                      std::uint8_t(c.depth), 0};
+        Bytes rgb;  // the decoded order: red, green, blue [, alpha]
+        for (int i = 0; i < c.width * c.height * components; ++i) {
+            noise = noise * 1103515245u + 12345u;
+            rgb.push_back(std::uint8_t(noise >> 16));
+        }
+        for (int i = 0; i < c.width * c.height; ++i) {
+            const std::uint8_t* p = &rgb[std::size_t(i) * components];
+            file.insert(file.end(), {p[2], p[1], p[0]});
+            if (components == 4) file.push_back(p[3]);
+        }
+        const std::string path = "Textures/noise" + std::to_string(c.width) + "x" + std::to_string(c.height) + ".tga";
+        files.add(path, file);
+        const TextureId ours = textures.getTexture(path);
+
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, components, c.width, c.height, components == 4 ? GL_RGBA : GL_RGB,
+                          GL_UNSIGNED_BYTE, rgb.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (int level = 0;; ++level) {
+            auto texels = [level](GLuint name) {
+                glBindTexture(GL_TEXTURE_2D, name);
+                GLint w = 0, h = 0;
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+                glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+                Bytes t(std::size_t(w) * h * 4);
+                if (!t.empty()) glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+                return std::make_pair(std::make_pair(w, h), t);
+            };
+            const auto expected = texels(reference);
+            const auto got = texels(ours);
+            ASSERT_EQ(got.first, expected.first) << "level " << level;
+            EXPECT_EQ(got.second, expected.second) << "level " << level;
+            if (expected.first.first <= 1 && expected.first.second <= 1) break;
+        }
+        glDeleteTextures(1, &reference);
+    }
 }
 
 TEST_F(TextureManagerTest, PathsDifferingInCaseAreTwoTextures) {
