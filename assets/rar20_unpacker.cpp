@@ -330,23 +330,23 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             adaptRound[j] += 32;
         };
 
-        // The bit register's fields as locals, so that they stay in registers. A fill
-        // leaves at least 56 bits and an audio symbol takes at most 15, so a fill before
-        // every third symbol is enough.
-        const std::uint8_t* in = c.buf + c.next;
-        std::uint64_t bits = c.bits;
-        std::uint32_t count = c.count;
+        // The bits as a byte pointer and the bits used since it (0..63), with the next 64
+        // bits in a register loaded afresh before every third symbol: a load leaves at
+        // least 57 bits and an audio symbol takes at most 15.
+        const std::uint8_t* in = c.buf + c.bytePos();
+        std::uint32_t used = c.bitPos();
+        std::uint64_t bits = 0;
         std::int32_t delta = channelDelta;
         std::uint8_t* to = out + done;
         std::uint32_t r = 0;
         std::uint32_t stopSlot = N;  // the slot whose symbol was 256
         auto step = [&]<std::uint32_t J>(std::integral_constant<std::uint32_t, J>) __attribute__((always_inline)) {
             if constexpr (J % 3 == 0) {
+                in += used >> 3;
+                used &= 7;
                 std::uint64_t ahead;
                 std::memcpy(&ahead, in, 8);
-                bits |= __builtin_bswap64(ahead) >> count;
-                in += (63 - count) >> 3;
-                count |= 56;
+                bits = __builtin_bswap64(ahead) << used;
             }
             const DecodeTable& table = codes[J];
             std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
@@ -354,25 +354,25 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             if (__builtin_expect(f >= 256 << 4, 0)) {
                 if (f == DecodeTable::kLongCode) f = longCode(table, std::uint32_t(bits >> 48));
                 if (f >= 256 << 4) {
-                    bits <<= f & 15;
-                    count -= f & 15;
+                    used += f & 15;
                     stopSlot = J;
                     return false;
                 }
             }
             bits <<= f & 15;
-            count -= f & 15;
+            used += f & 15;
             const std::uint32_t s = f >> 4;
+            // The prediction is lastByte + (filter sum >> 3) (8 lastByte divides by 8), so
+            // the new delta, byte minus lastByte, is (filter sum >> 3) - delta.
             const std::uint32_t filter = std::uint32_t((packed[J] * weights[J] + kFilterBias) >> 48);
-            const std::int32_t p = std::int32_t(8 * std::uint32_t(lastByte[J]) + filter + std::uint32_t(w5[J] * delta)) >> 3;
-            const std::int32_t ch = p - std::int32_t(s);
-            const std::int32_t newDelta = std::int8_t(std::uint8_t(ch - lastByte[J]));
-            lastByte[J] = ch & 0xFF;
-            packed[J] = (packed[J] << 16) + std::uint64_t(std::int64_t(newDelta));
-            to[J] = std::uint8_t(ch);
+            const std::int64_t newDelta =
+                std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
+            packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
+            lastByte[J] = (lastByte[J] + std::int32_t(newDelta)) & 0xFF;
+            to[J] = std::uint8_t(lastByte[J]);
             rec.delta[J][r] = std::uint8_t(s);
             rec.past[J][r + 4] = std::int16_t(newDelta);
-            delta = newDelta;
+            delta = std::int32_t(newDelta);
             return true;
         };
         for (; r < rounds; ++r) {
@@ -387,9 +387,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
                 nextAdapt = *std::min_element(adaptRound, adaptRound + N);
             }
         }
-        c.next = std::uint32_t(in - c.buf);
-        c.bits = bits;
-        c.count = count;
+        c.load(c.buf, std::uint32_t(in - c.buf) + (used >> 3), used & 7);
         channelDelta = delta;
 
         // Slots before stopSlot have a byte in round r as well.
