@@ -125,11 +125,22 @@ struct AudioRecords {
     alignas(16) std::int16_t past[4][kRounds + 16] = {};
 };
 
-inline __m128i abs16(__m128i x) { return _mm_max_epi16(x, _mm_sub_epi16(_mm_setzero_si128(), x)); }
+// Eight 16-bit lanes in the compiler's vector types rather than intrinsics, so that one
+// body compiles both for the baseline instruction set and for AVX, which has
+// three-operand forms and a one-instruction absolute value.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+using ByteLanes = std::int8_t __attribute__((vector_size(8)));
+
+template <class V, class T>
+[[gnu::always_inline]] inline V loadLanes(const T* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
 // Sum of the eight 16-bit lanes (each below 2^15).
-inline std::uint32_t laneSum(__m128i x) {
-    x = _mm_madd_epi16(x, _mm_set1_epi16(1));
+[[gnu::always_inline]] inline std::uint32_t laneSum(Lanes lanes) {
+    __m128i x = _mm_madd_epi16(__m128i(lanes), _mm_set1_epi16(1));
     x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0x4E));
     x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0xB1));
     return std::uint32_t(_mm_cvtsi128_si32(x));
@@ -139,50 +150,74 @@ inline std::uint32_t laneSum(__m128i x) {
 // eight rounds to a vector. Each lane gathers at most four terms of at most 1024 + 255,
 // so the 16-bit lanes do not overflow.
 template <std::uint32_t N>
-[[gnu::noinline]] void addErrorSums(const AudioRecords& rec, std::uint32_t j, std::uint32_t from, std::uint32_t to,
-                                    std::uint32_t* errorSum) {
+[[gnu::always_inline]] inline void addErrorSumsOf(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
+                                                  std::uint32_t to, std::uint32_t* errorSum) {
     const std::int16_t* past = rec.past[j];
     // The delta before each byte of slot j: that of slot j - 1 in the same round, or for
     // slot 0 that of the last slot in the round before.
     const std::int16_t* before = j ? rec.past[j - 1] + 4 : rec.past[N - 1] + 3;
     const std::uint8_t* delta = rec.delta[j];
-    __m128i a0 = _mm_setzero_si128(), a1 = a0, a2 = a0, a3 = a0, a4 = a0, a5 = a0, a6 = a0, a7 = a0, a8 = a0,
-            a9 = a0, a10 = a0;
+    Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {}, a8 = {}, a9 = {}, a10 = {};
     auto vectorOf = [&]<bool kMasked>(std::uint32_t r, std::uint32_t lanes) __attribute__((always_inline)) {
         // Lanes past the end are cleared through the mask.
-        const __m128i mask =
-            _mm_cmpgt_epi16(_mm_set1_epi16(std::int16_t(lanes)), _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0));
-        auto add = [&](__m128i& acc, __m128i x) __attribute__((always_inline)) {
-            x = abs16(x);
-            if constexpr (kMasked) x = _mm_and_si128(x, mask);
-            acc = _mm_add_epi16(acc, x);
+        const Lanes mask = Lanes{0, 1, 2, 3, 4, 5, 6, 7} < std::int16_t(lanes);
+        auto add = [&](Lanes& acc, Lanes x) __attribute__((always_inline)) {
+            x = x < 0 ? -x : x;
+            if constexpr (kMasked) x &= mask;
+            acc += x;
         };
-        const __m128i e = _mm_srai_epi16(
-            _mm_unpacklo_epi8(_mm_setzero_si128(), _mm_loadl_epi64(reinterpret_cast<const __m128i*>(delta + r))), 5);
-        const __m128i l1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(past + r + 3));
-        const __m128i l2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(past + r + 2));
+        const Lanes e = __builtin_convertvector(loadLanes<ByteLanes>(delta + r), Lanes) * 8;
+        const Lanes l1 = loadLanes<Lanes>(past + r + 3);
+        const Lanes l2 = loadLanes<Lanes>(past + r + 2);
         add(a0, e);
-        add(a1, _mm_sub_epi16(e, l1));
-        add(a2, _mm_add_epi16(e, l1));
-        const __m128i d2 = _mm_sub_epi16(l1, l2);
-        add(a3, _mm_sub_epi16(e, d2));
-        add(a4, _mm_add_epi16(e, d2));
-        const __m128i l3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(past + r + 1));
-        const __m128i d3 = _mm_sub_epi16(l2, l3);
-        add(a5, _mm_sub_epi16(e, d3));
-        add(a6, _mm_add_epi16(e, d3));
-        const __m128i d4 = _mm_sub_epi16(l3, _mm_loadu_si128(reinterpret_cast<const __m128i*>(past + r)));
-        add(a7, _mm_sub_epi16(e, d4));
-        add(a8, _mm_add_epi16(e, d4));
-        const __m128i cd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + r));
-        add(a9, _mm_sub_epi16(e, cd));
-        add(a10, _mm_add_epi16(e, cd));
+        add(a1, e - l1);
+        add(a2, e + l1);
+        const Lanes d2 = l1 - l2;
+        add(a3, e - d2);
+        add(a4, e + d2);
+        const Lanes l3 = loadLanes<Lanes>(past + r + 1);
+        const Lanes d3 = l2 - l3;
+        add(a5, e - d3);
+        add(a6, e + d3);
+        const Lanes d4 = l3 - loadLanes<Lanes>(past + r);
+        add(a7, e - d4);
+        add(a8, e + d4);
+        const Lanes cd = loadLanes<Lanes>(before + r);
+        add(a9, e - cd);
+        add(a10, e + cd);
     };
     std::uint32_t r = from;
     for (; r + 8 <= to; r += 8) vectorOf.template operator()<false>(r, 8);
     if (r < to) vectorOf.template operator()<true>(r, to - r);
-    const __m128i acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
+    const Lanes acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
     for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
+}
+
+template <std::uint32_t N>
+[[gnu::noinline]] void addErrorSumsBaseline(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
+                                            std::uint32_t to, std::uint32_t* errorSum) {
+    addErrorSumsOf<N>(rec, j, from, to, errorSum);
+}
+
+template <std::uint32_t N>
+[[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
+                                                           std::uint32_t from, std::uint32_t to,
+                                                           std::uint32_t* errorSum) {
+    addErrorSumsOf<N>(rec, j, from, to, errorSum);
+}
+
+const bool kHaveAvx = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+
+template <std::uint32_t N>
+void addErrorSums(const AudioRecords& rec, std::uint32_t j, std::uint32_t from, std::uint32_t to,
+                  std::uint32_t* errorSum) {
+    if (kHaveAvx)
+        addErrorSumsAvx<N>(rec, j, from, to, errorSum);
+    else
+        addErrorSumsBaseline<N>(rec, j, from, to, errorSum);
 }
 
 // A code longer than DecodeTable::kFastBits, from the next 16 bits: symbol << 4 | length.
