@@ -343,14 +343,15 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
 
         AudioChannel* v[N];
         std::uint64_t packed[N], weights[N];
-        std::int32_t lastByte[N], w5[N];
+        std::uint8_t lastByte[N];
+        std::int64_t w5[N];
         std::uint32_t sumsFrom[N], adaptRound[N];
         for (std::uint32_t j = 0; j < N; ++j) {
             v[j] = channels + j;
             for (int k = 0; k < 4; ++k) rec.past[j][3 - k] = v[j]->past[k];
             packed[j] = packDeltas(v[j]->past);
             weights[j] = packWeights(v[j]->w);
-            lastByte[j] = v[j]->lastByte;
+            lastByte[j] = std::uint8_t(v[j]->lastByte);
             w5[j] = v[j]->w[4];
             sumsFrom[j] = 0;
             adaptRound[j] = 31 - (v[j]->byteCount & 31);  // the round of its next 32nd byte
@@ -371,7 +372,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
         const std::uint8_t* in = c.buf + c.bytePos();
         std::uint32_t used = c.bitPos();
         std::uint64_t bits = 0;
-        std::int32_t delta = channelDelta;
+        std::int64_t delta = channelDelta;
         std::uint8_t* to = out + done;
         std::uint32_t r = 0;
         std::uint32_t stopSlot = N;  // the slot whose symbol was 256
@@ -403,11 +404,11 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             const std::int64_t newDelta =
                 std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
             packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
-            lastByte[J] = (lastByte[J] + std::int32_t(newDelta)) & 0xFF;
-            to[J] = std::uint8_t(lastByte[J]);
+            lastByte[J] = std::uint8_t(lastByte[J] + std::uint8_t(newDelta));
+            to[J] = lastByte[J];
             rec.delta[J][r] = std::uint8_t(s);
             rec.past[J][r + 4] = std::int16_t(newDelta);
-            delta = std::int32_t(newDelta);
+            delta = newDelta;
             return true;
         };
         for (; r < rounds; ++r) {
@@ -423,7 +424,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             }
         }
         c.load(c.buf, std::uint32_t(in - c.buf) + (used >> 3), used & 7);
-        channelDelta = delta;
+        channelDelta = std::int32_t(delta);
 
         // Slots before stopSlot have a byte in round r as well.
         for (std::uint32_t j = 0; j < N; ++j) {
