@@ -325,7 +325,10 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     std::uint32_t done = 0;
     tableChange = false;
     while (done < n) {
-        const std::uint32_t rounds = std::min((n - done) / N, AudioRecords::kRounds);
+        // Rounds go in passes of three for one and two channels, so that a pass holds a
+        // whole number of register loads.
+        constexpr std::uint32_t kGroup = N <= 2 ? 3 : 1;
+        const std::uint32_t rounds = std::min((n - done) / N, AudioRecords::kRounds) / kGroup * kGroup;
         // Rounds start at channel 0 and take the delta before the run from the last
         // channel's history; after a change of the channel count the two may differ.
         // Bytes up to the next round, and the last bytes short of one, go one at a time.
@@ -374,10 +377,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
         std::uint64_t bits = 0;
         std::int64_t delta = channelDelta;
         std::uint8_t* to = out + done;
-        std::uint32_t r = 0;
-        std::uint32_t stopSlot = N;  // the slot whose symbol was 256
-        auto step = [&]<std::uint32_t J>(std::integral_constant<std::uint32_t, J>) __attribute__((always_inline)) {
-            if constexpr (J % 3 == 0) {
+        std::uint32_t r = 0;         // the first round of the pass
+        std::uint32_t stopSlot = N;  // the slot and round whose symbol was 256
+        std::uint32_t stopRound = 0;
+        // Step K of a pass: slot J of its round g.
+        auto step = [&]<std::uint32_t K>(std::integral_constant<std::uint32_t, K>) __attribute__((always_inline)) {
+            constexpr std::uint32_t J = K % N, g = K / N;
+            if constexpr (K % 3 == 0) {
                 in += used >> 3;
                 used &= 7;
                 std::uint64_t ahead;
@@ -392,6 +398,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
                 if (f >= 256 << 4) {
                     used += f & 15;
                     stopSlot = J;
+                    stopRound = r + g;
                     return false;
                 }
             }
@@ -405,40 +412,44 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
                 std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
             packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
             lastByte[J] = std::uint8_t(lastByte[J] + std::uint8_t(newDelta));
-            to[J] = lastByte[J];
-            rec.delta[J][r] = std::uint8_t(s);
-            rec.past[J][r + 4] = std::int16_t(newDelta);
+            to[K] = lastByte[J];
+            rec.delta[J][r + g] = std::uint8_t(s);
+            rec.past[J][r + g + 4] = std::int16_t(newDelta);
             delta = newDelta;
+            if constexpr (J == N - 1) {
+                if (__builtin_expect(r + g == nextAdapt, 0)) {
+                    for (std::uint32_t j = 0; j < N; ++j)
+                        if (adaptRound[j] == r + g) adapt(j, r + g);
+                    nextAdapt = *std::min_element(adaptRound, adaptRound + N);
+                }
+            }
             return true;
         };
-        for (; r < rounds; ++r) {
-            const bool whole = [&]<std::uint32_t... J>(std::integer_sequence<std::uint32_t, J...>) {
-                return (step(std::integral_constant<std::uint32_t, J>{}) && ...);
-            }(std::make_integer_sequence<std::uint32_t, N>{});
+        for (; r < rounds; r += kGroup) {
+            const bool whole = [&]<std::uint32_t... K>(std::integer_sequence<std::uint32_t, K...>) {
+                return (step(std::integral_constant<std::uint32_t, K>{}) && ...);
+            }(std::make_integer_sequence<std::uint32_t, N * kGroup>{});
             if (!whole) break;
-            to += N;
-            if (__builtin_expect(r == nextAdapt, 0)) {
-                for (std::uint32_t j = 0; j < N; ++j)
-                    if (adaptRound[j] == r) adapt(j, r);
-                nextAdapt = *std::min_element(adaptRound, adaptRound + N);
-            }
+            to += N * kGroup;
         }
         c.load(c.buf, std::uint32_t(in - c.buf) + (used >> 3), used & 7);
         channelDelta = std::int32_t(delta);
 
-        // Slots before stopSlot have a byte in round r as well.
+        // The whole rounds made, and the slots before stopSlot have a byte in the next.
+        const bool stopped = stopSlot < N;
+        const std::uint32_t whole = stopped ? stopRound : rounds;
         for (std::uint32_t j = 0; j < N; ++j) {
-            const std::uint32_t made = r + (j < stopSlot && r < rounds ? 1 : 0);
+            const std::uint32_t made = whole + (stopped && j < stopSlot ? 1 : 0);
             if (adaptRound[j] < made) adapt(j, adaptRound[j]);
             addErrorSums<N>(rec, j, sumsFrom[j], made, v[j]->errorSum);
             for (int k = 0; k < 4; ++k) v[j]->past[k] = rec.past[j][made + 3 - k];
             v[j]->lastByte = lastByte[j];
             v[j]->byteCount += made;
         }
-        const std::uint32_t made = r * N + (r < rounds ? stopSlot : 0);
+        const std::uint32_t made = whole * N + (stopped ? stopSlot : 0);
         done += made;
         channel = made % N;
-        if (r < rounds) {
+        if (stopped) {
             tableChange = true;
             break;
         }
