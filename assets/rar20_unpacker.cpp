@@ -121,100 +121,137 @@ std::uint64_t packWeights(const std::int32_t* w) {
 // past[j][r + 4 - k]. The padding lets the error sums read whole vectors.
 struct AudioRecords {
     static constexpr std::uint32_t kRounds = 1024;
-    alignas(16) std::uint8_t delta[4][kRounds + 16] = {};
-    alignas(16) std::int16_t past[4][kRounds + 16] = {};
+    alignas(32) std::uint8_t delta[4][kRounds + 32] = {};
+    alignas(32) std::int16_t past[4][kRounds + 32] = {};
 };
 
-// Eight 16-bit lanes in the compiler's vector types rather than intrinsics, so that one
-// body compiles both for the baseline instruction set and for AVX, which has
-// three-operand forms and a one-instruction absolute value.
+// 16-bit lanes in the compiler's vector types rather than intrinsics, so that one body
+// compiles for the baseline instruction set and for AVX (three-operand forms and a
+// one-instruction absolute value) in eight lanes, and for AVX2 in sixteen.
 using Lanes = std::int16_t __attribute__((vector_size(16)));
 using ByteLanes = std::int8_t __attribute__((vector_size(8)));
+using WideLanes = std::int16_t __attribute__((vector_size(32)));
+using WideByteLanes = std::int8_t __attribute__((vector_size(16)));
 
+// Vectors go by reference: 32-byte ones by value would change the calling convention
+// between functions built with and without AVX.
 template <class V, class T>
-[[gnu::always_inline]] inline V loadLanes(const T* p) {
-    V v;
+[[gnu::always_inline]] inline void loadLanes(V& v, const T* p) {
     std::memcpy(&v, p, sizeof v);
-    return v;
 }
 
-// Sum of the eight 16-bit lanes (each below 2^15).
-[[gnu::always_inline]] inline std::uint32_t laneSum(Lanes lanes) {
-    __m128i x = _mm_madd_epi16(__m128i(lanes), _mm_set1_epi16(1));
-    x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0x4E));
-    x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0xB1));
-    return std::uint32_t(_mm_cvtsi128_si32(x));
+// Sum of the lanes (each below 2^14).
+template <class V>
+[[gnu::always_inline]] inline std::uint32_t laneSum(const V& lanes) {
+    if constexpr (sizeof(V) == 32) {
+        Lanes low, high;
+        std::memcpy(&low, &lanes, 16);
+        std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + 16, 16);
+        return laneSum(low + high);
+    } else {
+        __m128i x = _mm_madd_epi16(__m128i(lanes), _mm_set1_epi16(1));
+        x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0x4E));
+        x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0xB1));
+        return std::uint32_t(_mm_cvtsi128_si32(x));
+    }
 }
 
 // Adds to errorSum the error terms of slot j's bytes of rounds from..to-1 (at most 32),
-// eight rounds to a vector. Each lane gathers at most four terms of at most 1024 + 255,
-// so the 16-bit lanes do not overflow.
-template <std::uint32_t N>
+// one round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so
+// the 16-bit lanes do not overflow.
+template <std::uint32_t N, class V, class ByteV>
 [[gnu::always_inline]] inline void addErrorSumsOf(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
                                                   std::uint32_t to, std::uint32_t* errorSum) {
+    constexpr std::uint32_t kLanes = sizeof(V) / 2;
     const std::int16_t* past = rec.past[j];
     // The delta before each byte of slot j: that of slot j - 1 in the same round, or for
     // slot 0 that of the last slot in the round before.
     const std::int16_t* before = j ? rec.past[j - 1] + 4 : rec.past[N - 1] + 3;
     const std::uint8_t* delta = rec.delta[j];
-    Lanes a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {}, a8 = {}, a9 = {}, a10 = {};
+    V a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {}, a8 = {}, a9 = {}, a10 = {};
     auto vectorOf = [&]<bool kMasked>(std::uint32_t r, std::uint32_t lanes) __attribute__((always_inline)) {
         // Lanes past the end are cleared through the mask.
-        const Lanes mask = Lanes{0, 1, 2, 3, 4, 5, 6, 7} < std::int16_t(lanes);
-        auto add = [&](Lanes& acc, Lanes x) __attribute__((always_inline)) {
-            x = x < 0 ? -x : x;
+        V index;
+        for (std::uint32_t i = 0; i < kLanes; ++i) index[i] = std::int16_t(i);
+        const V mask = index < std::int16_t(lanes);
+        auto add = [&](V& acc, const V& term) __attribute__((always_inline)) {
+            V x = term < 0 ? -term : term;
             if constexpr (kMasked) x &= mask;
             acc += x;
         };
-        const Lanes e = __builtin_convertvector(loadLanes<ByteLanes>(delta + r), Lanes) * 8;
-        const Lanes l1 = loadLanes<Lanes>(past + r + 3);
-        const Lanes l2 = loadLanes<Lanes>(past + r + 2);
+        ByteV symbols;
+        V l1, l2, l3, l4, cd;
+        loadLanes(symbols, delta + r);
+        loadLanes(l1, past + r + 3);
+        loadLanes(l2, past + r + 2);
+        loadLanes(l3, past + r + 1);
+        loadLanes(l4, past + r);
+        loadLanes(cd, before + r);
+        const V e = __builtin_convertvector(symbols, V) * 8;
         add(a0, e);
         add(a1, e - l1);
         add(a2, e + l1);
-        const Lanes d2 = l1 - l2;
+        const V d2 = l1 - l2;
         add(a3, e - d2);
         add(a4, e + d2);
-        const Lanes l3 = loadLanes<Lanes>(past + r + 1);
-        const Lanes d3 = l2 - l3;
+        const V d3 = l2 - l3;
         add(a5, e - d3);
         add(a6, e + d3);
-        const Lanes d4 = l3 - loadLanes<Lanes>(past + r);
+        const V d4 = l3 - l4;
         add(a7, e - d4);
         add(a8, e + d4);
-        const Lanes cd = loadLanes<Lanes>(before + r);
         add(a9, e - cd);
         add(a10, e + cd);
     };
     std::uint32_t r = from;
-    for (; r + 8 <= to; r += 8) vectorOf.template operator()<false>(r, 8);
+    for (; r + kLanes <= to; r += kLanes) vectorOf.template operator()<false>(r, kLanes);
     if (r < to) vectorOf.template operator()<true>(r, to - r);
-    const Lanes acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
+    const V acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
     for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
 }
 
 template <std::uint32_t N>
 [[gnu::noinline]] void addErrorSumsBaseline(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
                                             std::uint32_t to, std::uint32_t* errorSum) {
-    addErrorSumsOf<N>(rec, j, from, to, errorSum);
+    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
 }
 
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
                                                            std::uint32_t from, std::uint32_t to,
                                                            std::uint32_t* errorSum) {
-    addErrorSumsOf<N>(rec, j, from, to, errorSum);
+    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
 }
 
-const bool kHaveAvx = [] {
+template <std::uint32_t N>
+[[gnu::noinline, gnu::target("avx2")]] void addErrorSumsAvx2(const AudioRecords& rec, std::uint32_t j,
+                                                            std::uint32_t from, std::uint32_t to,
+                                                            std::uint32_t* errorSum) {
+    addErrorSumsOf<N, WideLanes, WideByteLanes>(rec, j, from, to, errorSum);
+}
+
+// GCC does not align the stack for spilled 32-byte vectors on Windows, so the wide lanes
+// are left out there.
+#if defined(_WIN32)
+constexpr bool kWideLanesAllowed = false;
+#else
+constexpr bool kWideLanesAllowed = true;
+#endif
+
+// 2: AVX2, 1: AVX, 0: neither.
+const int kVectorLevel = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx") != 0;
+    if (kWideLanesAllowed && __builtin_cpu_supports("avx2")) return 2;
+    return __builtin_cpu_supports("avx") ? 1 : 0;
 }();
 
 template <std::uint32_t N>
 void addErrorSums(const AudioRecords& rec, std::uint32_t j, std::uint32_t from, std::uint32_t to,
                   std::uint32_t* errorSum) {
-    if (kHaveAvx)
+    if constexpr (kWideLanesAllowed) {
+        if (kVectorLevel == 2) return addErrorSumsAvx2<N>(rec, j, from, to, errorSum);
+    }
+    if (kVectorLevel == 1)
         addErrorSumsAvx<N>(rec, j, from, to, errorSum);
     else
         addErrorSumsBaseline<N>(rec, j, from, to, errorSum);
