@@ -346,8 +346,9 @@ struct BitBuffer {
 };
 
 // Decodes up to n audio bytes into out, the N channels taking turns from channel on.
-// Stops early at symbol 256 (new tables follow, tableChange is set). Returns the number
-// of bytes written and advances channel.
+// Stops early at symbol 256 (new tables follow, tableChange is set) and after the pass
+// of rounds that takes the bit position past byte inLimit. Returns the number of bytes
+// written and advances channel.
 //
 // The bytes go in rounds of N, one per channel, with each channel's deltas packed for
 // one multiplication (packDeltas) and its other state in locals. The error sums do not
@@ -358,7 +359,7 @@ struct BitBuffer {
 template <std::uint32_t N>
 std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels,
                                std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
-                               std::uint32_t n, bool& tableChange, AudioRecords& rec) {
+                               std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     std::uint32_t done = 0;
     tableChange = false;
     while (done < n) {
@@ -406,12 +407,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             adaptRound[j] += 32;
         };
 
-        // The bits as a byte pointer and the bits used since it (0..63), with the next 64
-        // bits in a register loaded afresh before every third symbol: a load leaves at
-        // least 57 bits and an audio symbol takes at most 15.
-        const std::uint8_t* in = c.buf + c.bytePos();
-        std::uint32_t used = c.bitPos();
-        std::uint64_t bits = 0;
+        // The bit register's fields as locals, so that they stay in registers. A fill
+        // leaves at least 56 bits and an audio symbol takes at most 15, so a fill before
+        // every third symbol is enough. The fill's load does not wait for the last
+        // symbol's length; only the shift that merges it does.
+        const std::uint8_t* in = c.buf + c.next;
+        std::uint64_t bits = c.bits;
+        std::uint32_t count = c.count;
         std::int64_t delta = channelDelta;
         std::uint8_t* to = out + done;
         std::uint32_t r = 0;         // the first round of the pass
@@ -421,11 +423,11 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
         auto step = [&]<std::uint32_t K>(std::integral_constant<std::uint32_t, K>) __attribute__((always_inline)) {
             constexpr std::uint32_t J = K % N, g = K / N;
             if constexpr (K % 3 == 0) {
-                in += used >> 3;
-                used &= 7;
                 std::uint64_t ahead;
                 std::memcpy(&ahead, in, 8);
-                bits = __builtin_bswap64(ahead) << used;
+                bits |= __builtin_bswap64(ahead) >> count;
+                in += (63 - count) >> 3;
+                count |= 56;
             }
             const DecodeTable& table = codes[J];
             std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
@@ -433,14 +435,15 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             if (__builtin_expect(f >= 256 << 4, 0)) {
                 if (f == DecodeTable::kLongCode) f = longCode(table, std::uint32_t(bits >> 48));
                 if (f >= 256 << 4) {
-                    used += f & 15;
+                    bits <<= f & 15;
+                    count -= f & 15;
                     stopSlot = J;
                     stopRound = r + g;
                     return false;
                 }
             }
             bits <<= f & 15;
-            used += f & 15;
+            count -= f & 15;
             const std::uint32_t s = f >> 4;
             // The prediction is lastByte + (filter sum >> 3) (8 lastByte divides by 8), so
             // the new delta, byte minus lastByte, is (filter sum >> 3) - delta.
@@ -468,13 +471,19 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             }(std::make_integer_sequence<std::uint32_t, N * kGroup>{});
             if (!whole) break;
             to += N * kGroup;
+            if (std::uint32_t(in - c.buf) > inLimit) {  // in runs at most 8 bytes ahead of the bits
+                r += kGroup;
+                break;
+            }
         }
-        c.load(c.buf, std::uint32_t(in - c.buf) + (used >> 3), used & 7);
+        c.next = std::uint32_t(in - c.buf);
+        c.bits = bits;
+        c.count = count;
         channelDelta = std::int32_t(delta);
 
         // The whole rounds made, and the slots before stopSlot have a byte in the next.
         const bool stopped = stopSlot < N;
-        const std::uint32_t whole = stopped ? stopRound : rounds;
+        const std::uint32_t whole = stopped ? stopRound : r;
         for (std::uint32_t j = 0; j < N; ++j) {
             const std::uint32_t made = whole + (stopped && j < stopSlot ? 1 : 0);
             if (adaptRound[j] < made) adapt(j, adaptRound[j]);
@@ -490,18 +499,19 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             tableChange = true;
             break;
         }
+        if (r < rounds) break;  // at inLimit
     }
     return done;
 }
 
 std::uint32_t decodeAudioRun(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels, std::uint32_t count,
                              std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
-                             std::uint32_t n, bool& tableChange, AudioRecords& rec) {
+                             std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     switch (count) {
-    case 1: return decodeAudioRunOf<1>(c, codes, channels, channel, channelDelta, out, n, tableChange, rec);
-    case 2: return decodeAudioRunOf<2>(c, codes, channels, channel, channelDelta, out, n, tableChange, rec);
-    case 3: return decodeAudioRunOf<3>(c, codes, channels, channel, channelDelta, out, n, tableChange, rec);
-    default: return decodeAudioRunOf<4>(c, codes, channels, channel, channelDelta, out, n, tableChange, rec);
+    case 1: return decodeAudioRunOf<1>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
+    case 2: return decodeAudioRunOf<2>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
+    case 3: return decodeAudioRunOf<3>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
+    default: return decodeAudioRunOf<4>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
     }
 }
 
@@ -818,15 +828,23 @@ struct RarUnpacker::State {
                 // Runs of audio bytes, each as long as the loop-top checks above allow: it
                 // ends before the flush test would fire, at the output's end, at the end of
                 // the window and (for the refill test) after the symbol that reaches past
-                // byte kInBufSize - 30; audio symbols take at most 15 bits.
+                // byte kInBufSize - 30. Far from that byte the run watches the position
+                // itself and stops kAudioSlack bytes short of it (more than its steps
+                // between two looks can take); closer, the number of symbols that surely
+                // stay short of it bounds the run (audio symbols take at most 15 bits).
+                constexpr std::uint32_t kAudioSlack = 24;
                 std::uint32_t room = (flushPos - wp) & kWindowMask;
                 std::uint32_t flushBudget = (room == 0 ? kWindowSize : room) - kFlushMargin + 1;
                 bool newTables = false;
                 for (;;) {
-                    std::uint32_t inputBudget = (kInBufSize - 30 - c.bytePos()) * 8 / 15 + 1;
+                    const std::uint32_t pos = c.bytePos();
+                    std::uint32_t inputBudget = pos + kAudioSlack < kInBufSize - 30
+                                                    ? kWindowSize
+                                                    : (kInBufSize - 30 - pos) * 8 / 15 + 1;
                     std::uint32_t n = std::min({flushBudget, std::uint32_t(left) + 1, kWindowSize - wp, inputBudget});
-                    std::uint32_t done = decodeAudioRun(c, audioCode, channels, channelCount, currentChannel,
-                                                        channelDelta, w + wp, n, newTables, audioRecords);
+                    std::uint32_t done =
+                        decodeAudioRun(c, audioCode, channels, channelCount, currentChannel, channelDelta, w + wp, n,
+                                       kInBufSize - 30 - kAudioSlack, newTables, audioRecords);
                     wp = (wp + done) & kWindowMask;
                     left -= std::int32_t(done);
                     flushBudget -= done;
