@@ -276,7 +276,16 @@ public:
 
 int main(int argc, char** argv) {
     using namespace veldmoor;
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the decoders run in random order unless asked otherwise, so that a
+    // change of the machine's load falls on both sides of a ratio alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+        }))
+        args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     for (const DataSet& set : dataSets()) {
         benchmark::RegisterBenchmark(("BM_Rar20Decode/" + set.name).c_str(), decodeRarSet, &set)
             ->Unit(benchmark::kMillisecond);
