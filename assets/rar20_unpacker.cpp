@@ -38,121 +38,233 @@ using rar20::lengthExtra;
 using rar20::shortDistBase;
 using rar20::shortDistExtra;
 
-// The predictor of one channel. Its terms d1..d4, weights and error sums are 16-bit
-// lanes: the deltas are bytes, so d1 lies in -128..127 and d2..d4 in -255..255, the
-// weights in -17..16, and every error term |e -+ d| is at most 1024 + 255, so the sums
-// of the 32 bytes between resets stay below 2^16 and the lanes hold them unsigned.
+// The predictor of one channel. The format's terms are differences of the channel's
+// past deltas L1..L4 (L1 the delta of its last byte): d1 = L1, d2 = L1 - L2,
+// d3 = L2 - L3, d4 = L3 - L4, so those four deltas are its whole history.
 struct AudioChannel {
-    __m128i pairs = _mm_setzero_si128();     // -d1, d1, -d2, d2, -d3, d3, -d4, d4
-    __m128i lastPair = _mm_setzero_si128();  // -lastDelta, lastDelta, -lastDelta, lastDelta, 0...
-    __m128i weights = _mm_setzero_si128();   // 0, w1, 0, w2, 0, w3, 0, w4
-    __m128i sums = _mm_setzero_si128();      // error sums 1..8: |e - d1|, |e + d1|, ... |e + d4|
-    __m128i sums0 = _mm_setzero_si128();     // error sums 0, 9, 10: |e|, |e - cd|, |e + cd|; lanes 3..7 unused
-    std::int32_t w5 = 0;
-    std::int32_t lastByte = 0;  // kept as 0..255: only its low byte reaches the output
+    std::int32_t w[5] = {};          // w1..w5, each in -17..16
+    std::int16_t past[4] = {};       // L1..L4, signed bytes
+    std::int32_t lastByte = 0;       // kept as 0..255: only its low byte reaches the output
     std::uint32_t byteCount = 0;
+    std::uint32_t errorSum[11] = {};  // |e|, |e - d1|, |e + d1|, ... |e - d4|, |e + d4|, |e - cd|, |e + cd|
 };
-
-// Rows of eight 16-bit lanes indexed by a byte, so that a lane vector costs one load.
-struct LaneRows {
-    alignas(16) std::int16_t rows[256][8];
-    __m128i operator[](std::uint32_t i) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(rows[i])); }
-};
-
-// Row b: the error base e = 8 * b (b taken as a signed byte) in every lane.
-constexpr LaneRows kErrorBase = [] {
-    LaneRows t{};
-    for (int b = 0; b < 256; ++b)
-        for (auto& lane : t.rows[b]) lane = std::int16_t(std::int8_t(std::uint8_t(b)) * 8);
-    return t;
-}();
-
-// Row b: -x, x, -x, x, 0, 0, 0, 0 for x = b taken as a signed byte.
-constexpr LaneRows kSignedPair = [] {
-    LaneRows t{};
-    for (int b = 0; b < 256; ++b) {
-        const std::int16_t x = std::int8_t(std::uint8_t(b));
-        t.rows[b][0] = t.rows[b][2] = std::int16_t(-x);
-        t.rows[b][1] = t.rows[b][3] = x;
-    }
-    return t;
-}();
 
 // Every 32 bytes of a channel: the weight whose term had the smallest error sum (the
 // first one on ties) moves one step, and the sums start again.
 [[gnu::noinline]] void adaptWeights(AudioChannel& v) {
-    alignas(16) std::uint16_t sums[8], sums0[8];
-    alignas(16) std::int16_t weights[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums), v.sums);
-    _mm_store_si128(reinterpret_cast<__m128i*>(sums0), v.sums0);
-    v.sums = v.sums0 = _mm_setzero_si128();
-    // Keys sum << 4 | index: the smallest key is the smallest sum with the lowest index.
-    std::uint32_t best = std::uint32_t(sums0[0]) << 4;
-    for (std::uint32_t k = 0; k < 8; ++k) best = std::min(best, std::uint32_t(sums[k]) << 4 | (k + 1));
-    best = std::min(best, std::uint32_t(sums0[1]) << 4 | 9);
-    best = std::min(best, std::uint32_t(sums0[2]) << 4 | 10);
-    const std::uint32_t index = best & 15;
+    std::uint32_t index = 0;
+    for (std::uint32_t k = 1; k < 11; ++k)
+        if (v.errorSum[k] < v.errorSum[index]) index = k;
+    std::memset(v.errorSum, 0, sizeof v.errorSum);
     if (index == 0) return;
-    _mm_store_si128(reinterpret_cast<__m128i*>(weights), v.weights);
-    std::int32_t w = index < 9 ? weights[(index - 1) | 1] : v.w5;  // w1..w4 sit in the odd lanes
+    std::int32_t& w = v.w[(index - 1) / 2];
     if (index & 1) {
         if (w >= -16) --w;
     } else {
         if (w < 16) ++w;
     }
-    if (index < 9) {
-        weights[(index - 1) | 1] = std::int16_t(w);
-        v.weights = _mm_load_si128(reinterpret_cast<const __m128i*>(weights));
-    } else {
-        v.w5 = w;
-    }
 }
 
-// The byte the predictor of channel v gives for the decoded symbol delta (0..255).
-// channelDelta is the delta of the previous byte of any channel and cdPair its
-// kSignedPair row; both become this byte's.
-[[gnu::always_inline]] inline std::uint8_t predictAudio(AudioChannel& v, std::int32_t& channelDelta,
-                                                        __m128i& cdPair, std::uint32_t delta) {
-    // The terms shift by one place: each pair moves up, the new d2 = lastDelta - d1 is
-    // the old (-d1, d1) negated plus (-lastDelta, lastDelta), which also enters as d1.
-    const __m128i flipD2 = _mm_set_epi16(0, 0, 0, 0, -1, -1, 0, 0);
-    __m128i pairs = _mm_slli_si128(v.pairs, 4);
-    pairs = _mm_add_epi16(_mm_sub_epi16(_mm_xor_si128(pairs, flipD2), flipD2), v.lastPair);
-    v.pairs = pairs;
-
-    // w1 d1 + w2 d2 + w3 d3 + w4 d4.
-    __m128i dot = _mm_madd_epi16(pairs, v.weights);
-    dot = _mm_add_epi32(dot, _mm_shuffle_epi32(dot, 0x4E));
-    dot = _mm_add_epi32(dot, _mm_shuffle_epi32(dot, 0xB1));
+// One byte from the decoded symbol delta (0..255), the format's steps as written, for
+// the bytes the batched rounds below do not take. channelDelta is the delta of the
+// previous byte of any channel and becomes this byte's.
+std::uint8_t predictOne(AudioChannel& v, std::int32_t& channelDelta, std::uint32_t delta) {
+    const std::int32_t L1 = v.past[0], L2 = v.past[1], L3 = v.past[2], L4 = v.past[3];
+    const std::int32_t d[4] = {L1, L1 - L2, L2 - L3, L3 - L4};
     const std::int32_t cd = channelDelta;
-    // Only the low byte of the prediction matters, so the mask of (p >> 3) is left to the
-    // byte conversions below.
-    const std::int32_t p = (8 * v.lastByte + _mm_cvtsi128_si32(dot) + v.w5 * cd) >> 3;
+    const std::int32_t p = ((8 * v.lastByte + v.w[0] * d[0] + v.w[1] * d[1] + v.w[2] * d[2] + v.w[3] * d[3] +
+                             v.w[4] * cd) >> 3) & 0xFF;
     const std::int32_t ch = p - std::int32_t(delta);
-    const std::uint8_t newDelta = std::uint8_t(ch - v.lastByte);
+    const std::int32_t e = std::int8_t(std::uint8_t(delta)) * 8;
+    v.errorSum[0] += std::uint32_t(std::abs(e));
+    for (int k = 0; k < 4; ++k) {
+        v.errorSum[1 + 2 * k] += std::uint32_t(std::abs(e - d[k]));
+        v.errorSum[2 + 2 * k] += std::uint32_t(std::abs(e + d[k]));
+    }
+    v.errorSum[9] += std::uint32_t(std::abs(e - cd));
+    v.errorSum[10] += std::uint32_t(std::abs(e + cd));
+    const std::int32_t newDelta = std::int8_t(std::uint8_t(ch - v.lastByte));
+    channelDelta = newDelta;
+    v.past[3] = std::int16_t(L3);
+    v.past[2] = std::int16_t(L2);
+    v.past[1] = std::int16_t(L1);
+    v.past[0] = std::int16_t(newDelta);
     v.lastByte = ch & 0xFF;
-
-    // The error of each term against e: lanes e + (-d1, d1, ...) and e + (0, -cd, cd).
-    const __m128i ev = kErrorBase[delta];
-    const __m128i zero = _mm_setzero_si128();
-    __m128i x = _mm_add_epi16(ev, pairs);
-    v.sums = _mm_add_epi16(v.sums, _mm_max_epi16(x, _mm_sub_epi16(zero, x)));
-    __m128i y = _mm_add_epi16(ev, _mm_slli_si128(cdPair, 2));
-    v.sums0 = _mm_add_epi16(v.sums0, _mm_max_epi16(y, _mm_sub_epi16(zero, y)));
-
-    channelDelta = std::int8_t(newDelta);
-    cdPair = v.lastPair = kSignedPair[newDelta];
+    if ((++v.byteCount & 31) == 0) adaptWeights(v);
     return std::uint8_t(ch);
 }
 
-// A code longer than DecodeTable::kFastBits, from the next 16 bits: length << 12 | symbol.
+// The filter sum w1 d1 + ... + w4 d4 as one multiplication. In the deltas it reads
+// a1 L1 + a2 L2 + a3 L3 + a4 L4 with a1 = w1 + w2, a2 = w3 - w2, a3 = w4 - w3, a4 = -w4.
+// packDeltas puts L_k at bit 16 (k - 1) and packWeights a_k at bit 16 (4 - k), so the
+// product (modulo 2^64) carries the sum at bit 48. The terms below bit 48 add up to
+// less than 2^46 in magnitude (|L| <= 128, |a| <= 34), so adding 2^47 keeps them from
+// borrowing from or carrying into the sum: bits 48..63 are the sum modulo 2^16, of
+// which the prediction needs the low 11.
+constexpr std::uint64_t kFilterBias = std::uint64_t(1) << 47;
+
+std::uint64_t packDeltas(const std::int16_t* past) {
+    std::uint64_t packed = 0;
+    for (int k = 3; k >= 0; --k) packed = (packed << 16) + std::uint64_t(std::int64_t(past[k]));
+    return packed;
+}
+
+std::uint64_t packWeights(const std::int32_t* w) {
+    const std::int64_t a[4] = {w[0] + w[1], w[2] - w[1], w[3] - w[2], -w[3]};
+    return std::uint64_t(a[3]) + (std::uint64_t(a[2]) << 16) + (std::uint64_t(a[1]) << 32) +
+           (std::uint64_t(a[0]) << 48);
+}
+
+// What the batched rounds keep of each byte, per channel slot (slot j: the j-th channel
+// of a round): its symbol and its new delta. past[j][r + 4] is the delta of round r,
+// past[j][0..3] the slot channel's L4..L1 before the run, so round r's L_k sits at
+// past[j][r + 4 - k]. The padding lets the error sums read whole vectors.
+struct AudioRecords {
+    static constexpr std::uint32_t kRounds = 1024;
+    alignas(32) std::uint8_t delta[4][kRounds + 32] = {};
+    alignas(32) std::int16_t past[4][kRounds + 32] = {};
+};
+
+// 16-bit lanes in the compiler's vector types rather than intrinsics, so that one body
+// compiles for the baseline instruction set and for AVX (three-operand forms and a
+// one-instruction absolute value) in eight lanes, and for AVX2 in sixteen.
+using Lanes = std::int16_t __attribute__((vector_size(16)));
+using ByteLanes = std::int8_t __attribute__((vector_size(8)));
+using WideLanes = std::int16_t __attribute__((vector_size(32)));
+using WideByteLanes = std::int8_t __attribute__((vector_size(16)));
+
+// Vectors go by reference: 32-byte ones by value would change the calling convention
+// between functions built with and without AVX.
+template <class V, class T>
+[[gnu::always_inline]] inline void loadLanes(V& v, const T* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+
+// Sum of the lanes (each below 2^14).
+template <class V>
+[[gnu::always_inline]] inline std::uint32_t laneSum(const V& lanes) {
+    if constexpr (sizeof(V) == 32) {
+        Lanes low, high;
+        std::memcpy(&low, &lanes, 16);
+        std::memcpy(&high, reinterpret_cast<const char*>(&lanes) + 16, 16);
+        return laneSum(low + high);
+    } else {
+        __m128i x = _mm_madd_epi16(__m128i(lanes), _mm_set1_epi16(1));
+        x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0x4E));
+        x = _mm_add_epi32(x, _mm_shuffle_epi32(x, 0xB1));
+        return std::uint32_t(_mm_cvtsi128_si32(x));
+    }
+}
+
+// Adds to errorSum the error terms of slot j's bytes of rounds from..to-1 (at most 32),
+// one round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so
+// the 16-bit lanes do not overflow.
+template <std::uint32_t N, class V, class ByteV>
+[[gnu::always_inline]] inline void addErrorSumsOf(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
+                                                  std::uint32_t to, std::uint32_t* errorSum) {
+    constexpr std::uint32_t kLanes = sizeof(V) / 2;
+    const std::int16_t* past = rec.past[j];
+    // The delta before each byte of slot j: that of slot j - 1 in the same round, or for
+    // slot 0 that of the last slot in the round before.
+    const std::int16_t* before = j ? rec.past[j - 1] + 4 : rec.past[N - 1] + 3;
+    const std::uint8_t* delta = rec.delta[j];
+    V a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {}, a8 = {}, a9 = {}, a10 = {};
+    auto vectorOf = [&]<bool kMasked>(std::uint32_t r, std::uint32_t lanes) __attribute__((always_inline)) {
+        // Lanes past the end are cleared through the mask.
+        V index;
+        for (std::uint32_t i = 0; i < kLanes; ++i) index[i] = std::int16_t(i);
+        const V mask = index < std::int16_t(lanes);
+        auto add = [&](V& acc, const V& term) __attribute__((always_inline)) {
+            V x = term < 0 ? -term : term;
+            if constexpr (kMasked) x &= mask;
+            acc += x;
+        };
+        ByteV symbols;
+        V l1, l2, l3, l4, cd;
+        loadLanes(symbols, delta + r);
+        loadLanes(l1, past + r + 3);
+        loadLanes(l2, past + r + 2);
+        loadLanes(l3, past + r + 1);
+        loadLanes(l4, past + r);
+        loadLanes(cd, before + r);
+        const V e = __builtin_convertvector(symbols, V) * 8;
+        add(a0, e);
+        add(a1, e - l1);
+        add(a2, e + l1);
+        const V d2 = l1 - l2;
+        add(a3, e - d2);
+        add(a4, e + d2);
+        const V d3 = l2 - l3;
+        add(a5, e - d3);
+        add(a6, e + d3);
+        const V d4 = l3 - l4;
+        add(a7, e - d4);
+        add(a8, e + d4);
+        add(a9, e - cd);
+        add(a10, e + cd);
+    };
+    std::uint32_t r = from;
+    for (; r + kLanes <= to; r += kLanes) vectorOf.template operator()<false>(r, kLanes);
+    if (r < to) vectorOf.template operator()<true>(r, to - r);
+    const V acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
+    for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
+}
+
+template <std::uint32_t N>
+[[gnu::noinline]] void addErrorSumsBaseline(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
+                                            std::uint32_t to, std::uint32_t* errorSum) {
+    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
+}
+
+template <std::uint32_t N>
+[[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
+                                                           std::uint32_t from, std::uint32_t to,
+                                                           std::uint32_t* errorSum) {
+    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
+}
+
+template <std::uint32_t N>
+[[gnu::noinline, gnu::target("avx2")]] void addErrorSumsAvx2(const AudioRecords& rec, std::uint32_t j,
+                                                            std::uint32_t from, std::uint32_t to,
+                                                            std::uint32_t* errorSum) {
+    addErrorSumsOf<N, WideLanes, WideByteLanes>(rec, j, from, to, errorSum);
+}
+
+// GCC does not align the stack for spilled 32-byte vectors on Windows, so the wide lanes
+// are left out there.
+#if defined(_WIN32)
+constexpr bool kWideLanesAllowed = false;
+#else
+constexpr bool kWideLanesAllowed = true;
+#endif
+
+// 2: AVX2, 1: AVX, 0: neither.
+const int kVectorLevel = [] {
+    __builtin_cpu_init();
+    if (kWideLanesAllowed && __builtin_cpu_supports("avx2")) return 2;
+    return __builtin_cpu_supports("avx") ? 1 : 0;
+}();
+
+template <std::uint32_t N>
+void addErrorSums(const AudioRecords& rec, std::uint32_t j, std::uint32_t from, std::uint32_t to,
+                  std::uint32_t* errorSum) {
+    if constexpr (kWideLanesAllowed) {
+        if (kVectorLevel == 2) return addErrorSumsAvx2<N>(rec, j, from, to, errorSum);
+    }
+    if (kVectorLevel == 1)
+        addErrorSumsAvx<N>(rec, j, from, to, errorSum);
+    else
+        addErrorSumsBaseline<N>(rec, j, from, to, errorSum);
+}
+
+// A code longer than DecodeTable::kFastBits, from the next 16 bits: symbol << 4 | length.
 [[gnu::noinline]] std::uint32_t longCode(const DecodeTable& t, std::uint32_t bits) {
     const std::uint32_t v = bits & 0xFFFE;
     std::uint32_t len = DecodeTable::kFastBits + 1;
     while (len < 15 && v >= t.limit[len]) ++len;
     std::uint32_t k = t.firstIndex[len] + ((v - t.limit[len - 1]) >> (16 - len));
     if (k >= t.symbolCount) k = 0;
-    return len << 12 | t.symbols[k];
+    return std::uint32_t(t.symbols[k]) << 4 | len;
 }
 
 // The bit reader over inBuf: the next 16 bits at (pos, bit), most significant first.
@@ -181,9 +293,9 @@ struct Cursor {
     }
     std::uint32_t decode(const DecodeTable& t) {
         std::uint32_t f = t.fast[peek() >> (16 - DecodeTable::kFastBits)];
-        if (__builtin_expect(f == 0, 0)) f = longCode(t, peek());
-        skip(f >> 12);
-        return f & 0xFFF;
+        if (__builtin_expect(f == DecodeTable::kLongCode, 0)) f = longCode(t, peek());
+        skip(f & 15);
+        return f >> 4;
     }
 };
 
@@ -227,103 +339,179 @@ struct BitBuffer {
     }
     std::uint32_t decode(const DecodeTable& t) {
         std::uint32_t f = t.fast[peek() >> (16 - DecodeTable::kFastBits)];
-        if (__builtin_expect(f == 0, 0)) f = longCode(t, peek());
-        skip(f >> 12);
-        return f & 0xFFF;
+        if (__builtin_expect(f == DecodeTable::kLongCode, 0)) f = longCode(t, peek());
+        skip(f & 15);
+        return f >> 4;
     }
 };
 
-// Decodes up to n audio bytes into out, the N channels taking turns from channel on,
-// with their state in locals for the run. Stops early at symbol 256 (new tables follow,
-// tableChange is set). Returns the number of bytes written and advances channel.
+// Decodes up to n audio bytes into out, the N channels taking turns from channel on.
+// Stops early at symbol 256 (new tables follow, tableChange is set) and after the pass
+// of rounds that takes the bit position past byte inLimit. Returns the number of bytes
+// written and advances channel.
+//
+// The bytes go in rounds of N, one per channel, with each channel's deltas packed for
+// one multiplication (packDeltas) and its other state in locals. The error sums do not
+// take part in the prediction until a channel's 32nd byte, so the rounds only record
+// each byte's symbol and delta, and the sums of a channel's stretch of rounds are added
+// up in vectors when its weights adapt or the run ends. A channel's weights adapt after
+// its byte of the round, before its next one, so the test for it comes once per round.
 template <std::uint32_t N>
 std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels,
                                std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
-                               std::uint32_t n, bool& tableChange) {
-    AudioChannel v[N];
-    const DecodeTable* t[N];
-    for (std::uint32_t i = 0; i < N; ++i) {
-        v[i] = channels[(channel + i) % N];
-        t[i] = codes + (channel + i) % N;
-    }
-    // The bit register's fields as locals, so that they stay in registers.
-    const std::uint8_t* in = c.buf + c.next;
-    std::uint64_t bits = c.bits;
-    std::uint32_t count = c.count;
-    std::int32_t delta = channelDelta;
-    __m128i deltaPair = kSignedPair[std::uint8_t(delta)];
-    std::uint8_t* to = out;
-    std::uint8_t* const end = out + n;
-    bool stopped = false;
-    // Every 32 bytes of a channel its weights adapt. Channel k takes the bytes k, k + N,
-    // ...; nextAdapt[k] is the output offset just after its next 32nd byte, adaptAt the
-    // nearest of them.
-    const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(out);
-    std::uintptr_t nextAdapt[N];
-    for (std::uint32_t k = 0; k < N; ++k) nextAdapt[k] = base + k + (31 - (v[k].byteCount & 31)) * N + 1;
-    std::uintptr_t adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
-    // One test per byte: the nearer of the output's end and the next adaptation.
-    const std::uintptr_t endAt = reinterpret_cast<std::uintptr_t>(end);
-    std::uintptr_t checkAt = std::min(adaptAt, endAt);
-    // The register holds at least 56 bits after a fill and an audio symbol takes at most
-    // 15, so a fill before every second symbol is enough: the steps come in groups of an
-    // even number (the channels once or twice) with a fill before each even step.
-    constexpr std::uint32_t kGroup = N % 2 == 0 ? N : 2 * N;
-    auto step = [&]<std::uint32_t I>(std::integral_constant<std::uint32_t, I>) __attribute__((always_inline)) {
-        if constexpr (I % 2 == 0) {
-            std::uint64_t ahead;
-            std::memcpy(&ahead, in, 8);
-            bits |= __builtin_bswap64(ahead) >> count;
-            in += (63 - count) >> 3;
-            count |= 56;
-        }
-        const DecodeTable& table = *t[I % N];
-        std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
-        if (__builtin_expect(f == 0, 0)) f = longCode(table, std::uint32_t(bits >> 48));
-        bits <<= f >> 12;
-        count -= f >> 12;
-        const std::uint32_t s = f & 0xFFF;
-        if (s == 256) {
-            stopped = true;
-            return false;
-        }
-        *to++ = predictAudio(v[I % N], delta, deltaPair, s);
-        const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(to);
-        if (__builtin_expect(at == checkAt, 0)) {
-            if (at == adaptAt) {
-                adaptWeights(v[I % N]);
-                nextAdapt[I % N] += 32 * N;
-                adaptAt = *std::min_element(nextAdapt, nextAdapt + N);
+                               std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
+    std::uint32_t done = 0;
+    tableChange = false;
+    while (done < n) {
+        // Rounds go in passes of three for one and two channels, so that a pass holds a
+        // whole number of register loads.
+        constexpr std::uint32_t kGroup = N <= 2 ? 3 : 1;
+        const std::uint32_t rounds = std::min((n - done) / N, AudioRecords::kRounds) / kGroup * kGroup;
+        // Rounds start at channel 0 and take the delta before the run from the last
+        // channel's history; after a change of the channel count the two may differ.
+        // Bytes up to the next round, and the last bytes short of one, go one at a time.
+        if (rounds == 0 || channel != 0 || channels[N - 1].past[0] != channelDelta) {
+            c.fill();
+            const std::uint32_t s = c.decode(codes[channel]);
+            if (s == 256) {
+                tableChange = true;
+                break;
             }
-            if (at == endAt) return false;
-            checkAt = std::min(adaptAt, endAt);
+            out[done++] = predictOne(channels[channel], channelDelta, s);
+            channel = channel + 1 == N ? 0 : channel + 1;
+            continue;
         }
-        return true;
-    };
-    [&]<std::uint32_t... I>(std::integer_sequence<std::uint32_t, I...>) {
-        while ((step(std::integral_constant<std::uint32_t, I>{}) && ...)) {
+
+        AudioChannel* v[N];
+        std::uint64_t packed[N], weights[N];
+        std::uint8_t lastByte[N];
+        std::int64_t w5[N];
+        std::uint32_t sumsFrom[N], adaptRound[N];
+        for (std::uint32_t j = 0; j < N; ++j) {
+            v[j] = channels + j;
+            for (int k = 0; k < 4; ++k) rec.past[j][3 - k] = v[j]->past[k];
+            packed[j] = packDeltas(v[j]->past);
+            weights[j] = packWeights(v[j]->w);
+            lastByte[j] = std::uint8_t(v[j]->lastByte);
+            w5[j] = v[j]->w[4];
+            sumsFrom[j] = 0;
+            adaptRound[j] = 31 - (v[j]->byteCount & 31);  // the round of its next 32nd byte
         }
-    }(std::make_integer_sequence<std::uint32_t, kGroup>{});
-    const std::uint32_t done = std::uint32_t(to - out);
-    for (std::uint32_t k = 0; k < N; ++k) v[k].byteCount += done / N + (k < done % N ? 1 : 0);
-    for (std::uint32_t i = 0; i < N; ++i) channels[(channel + i) % N] = v[i];
-    channel = (channel + done) % N;
-    channelDelta = delta;
-    c.next = std::uint32_t(in - c.buf);
-    c.bits = bits;
-    c.count = count;
-    tableChange = stopped;
+        std::uint32_t nextAdapt = *std::min_element(adaptRound, adaptRound + N);
+        auto adapt = [&](std::uint32_t j, std::uint32_t round) {
+            addErrorSums<N>(rec, j, sumsFrom[j], round + 1, v[j]->errorSum);
+            adaptWeights(*v[j]);
+            weights[j] = packWeights(v[j]->w);
+            w5[j] = v[j]->w[4];
+            sumsFrom[j] = round + 1;
+            adaptRound[j] += 32;
+        };
+
+        // The bit register's fields as locals, so that they stay in registers. A fill
+        // leaves at least 56 bits and an audio symbol takes at most 15, so a fill before
+        // every third symbol is enough. The fill's load does not wait for the last
+        // symbol's length; only the shift that merges it does.
+        const std::uint8_t* in = c.buf + c.next;
+        std::uint64_t bits = c.bits;
+        std::uint32_t count = c.count;
+        std::int64_t delta = channelDelta;
+        std::uint8_t* to = out + done;
+        std::uint32_t r = 0;         // the first round of the pass
+        std::uint32_t stopSlot = N;  // the slot and round whose symbol was 256
+        std::uint32_t stopRound = 0;
+        // Step K of a pass: slot J of its round g.
+        auto step = [&]<std::uint32_t K>(std::integral_constant<std::uint32_t, K>) __attribute__((always_inline)) {
+            constexpr std::uint32_t J = K % N, g = K / N;
+            if constexpr (K % 3 == 0) {
+                std::uint64_t ahead;
+                std::memcpy(&ahead, in, 8);
+                bits |= __builtin_bswap64(ahead) >> count;
+                in += (63 - count) >> 3;
+                count |= 56;
+            }
+            const DecodeTable& table = codes[J];
+            std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
+            // One test for both rare entries: symbol 256 and a long code.
+            if (__builtin_expect(f >= 256 << 4, 0)) {
+                if (f == DecodeTable::kLongCode) f = longCode(table, std::uint32_t(bits >> 48));
+                if (f >= 256 << 4) {
+                    bits <<= f & 15;
+                    count -= f & 15;
+                    stopSlot = J;
+                    stopRound = r + g;
+                    return false;
+                }
+            }
+            bits <<= f & 15;
+            count -= f & 15;
+            const std::uint32_t s = f >> 4;
+            // The prediction is lastByte + (filter sum >> 3) (8 lastByte divides by 8), so
+            // the new delta, byte minus lastByte, is (filter sum >> 3) - delta.
+            const std::uint32_t filter = std::uint32_t((packed[J] * weights[J] + kFilterBias) >> 48);
+            const std::int64_t newDelta =
+                std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
+            packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
+            lastByte[J] = std::uint8_t(lastByte[J] + std::uint8_t(newDelta));
+            to[K] = lastByte[J];
+            rec.delta[J][r + g] = std::uint8_t(s);
+            rec.past[J][r + g + 4] = std::int16_t(newDelta);
+            delta = newDelta;
+            if constexpr (J == N - 1) {
+                if (__builtin_expect(r + g == nextAdapt, 0)) {
+                    for (std::uint32_t j = 0; j < N; ++j)
+                        if (adaptRound[j] == r + g) adapt(j, r + g);
+                    nextAdapt = *std::min_element(adaptRound, adaptRound + N);
+                }
+            }
+            return true;
+        };
+        for (; r < rounds; r += kGroup) {
+            const bool whole = [&]<std::uint32_t... K>(std::integer_sequence<std::uint32_t, K...>) {
+                return (step(std::integral_constant<std::uint32_t, K>{}) && ...);
+            }(std::make_integer_sequence<std::uint32_t, N * kGroup>{});
+            if (!whole) break;
+            to += N * kGroup;
+            if (std::uint32_t(in - c.buf) > inLimit) {  // in runs at most 8 bytes ahead of the bits
+                r += kGroup;
+                break;
+            }
+        }
+        c.next = std::uint32_t(in - c.buf);
+        c.bits = bits;
+        c.count = count;
+        channelDelta = std::int32_t(delta);
+
+        // The whole rounds made, and the slots before stopSlot have a byte in the next.
+        const bool stopped = stopSlot < N;
+        const std::uint32_t whole = stopped ? stopRound : r;
+        for (std::uint32_t j = 0; j < N; ++j) {
+            const std::uint32_t made = whole + (stopped && j < stopSlot ? 1 : 0);
+            if (adaptRound[j] < made) adapt(j, adaptRound[j]);
+            addErrorSums<N>(rec, j, sumsFrom[j], made, v[j]->errorSum);
+            for (int k = 0; k < 4; ++k) v[j]->past[k] = rec.past[j][made + 3 - k];
+            v[j]->lastByte = lastByte[j];
+            v[j]->byteCount += made;
+        }
+        const std::uint32_t made = whole * N + (stopped ? stopSlot : 0);
+        done += made;
+        channel = made % N;
+        if (stopped) {
+            tableChange = true;
+            break;
+        }
+        if (r < rounds) break;  // at inLimit
+    }
     return done;
 }
 
 std::uint32_t decodeAudioRun(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels, std::uint32_t count,
                              std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
-                             std::uint32_t n, bool& tableChange) {
+                             std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     switch (count) {
-    case 1: return decodeAudioRunOf<1>(c, codes, channels, channel, channelDelta, out, n, tableChange);
-    case 2: return decodeAudioRunOf<2>(c, codes, channels, channel, channelDelta, out, n, tableChange);
-    case 3: return decodeAudioRunOf<3>(c, codes, channels, channel, channelDelta, out, n, tableChange);
-    default: return decodeAudioRunOf<4>(c, codes, channels, channel, channelDelta, out, n, tableChange);
+    case 1: return decodeAudioRunOf<1>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
+    case 2: return decodeAudioRunOf<2>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
+    case 3: return decodeAudioRunOf<3>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
+    default: return decodeAudioRunOf<4>(c, codes, channels, channel, channelDelta, out, n, inLimit, tableChange, rec);
     }
 }
 
@@ -380,7 +568,7 @@ void buildDecodeTable(DecodeTable& table, const std::uint8_t* lengths, std::uint
         for (; x < end; x += run) {
             std::uint32_t k = table.firstIndex[len] + (((x << shift) - table.limit[len - 1]) >> (16 - len));
             if (k >= n) k = 0;
-            const std::uint16_t entry = std::uint16_t(len << 12 | table.symbols[k]);
+            const std::uint16_t entry = std::uint16_t(table.symbols[k] << 4 | len);
             if (run >= 8) {
                 const __m128i entries8 = _mm_set1_epi16(std::int16_t(entry));
                 for (std::uint32_t j = 0; j < run; j += 8)
@@ -390,7 +578,7 @@ void buildDecodeTable(DecodeTable& table, const std::uint8_t* lengths, std::uint
             }
         }
     }
-    for (; x < entries; ++x) table.fast[x] = 0;
+    for (; x < entries; ++x) table.fast[x] = DecodeTable::kLongCode;
 }
 
 struct RarUnpacker::State {
@@ -423,6 +611,7 @@ struct RarUnpacker::State {
     std::uint32_t currentChannel = 0;
     std::int32_t channelDelta = 0;
     AudioChannel channels[4];
+    AudioRecords audioRecords;
 
     RarSink* sink = nullptr;
     std::uint64_t windowFill = 0;  // bytes written to the window since it was last cleared
@@ -639,15 +828,23 @@ struct RarUnpacker::State {
                 // Runs of audio bytes, each as long as the loop-top checks above allow: it
                 // ends before the flush test would fire, at the output's end, at the end of
                 // the window and (for the refill test) after the symbol that reaches past
-                // byte kInBufSize - 30; audio symbols take at most 15 bits.
+                // byte kInBufSize - 30. Far from that byte the run watches the position
+                // itself and stops kAudioSlack bytes short of it (more than its steps
+                // between two looks can take); closer, the number of symbols that surely
+                // stay short of it bounds the run (audio symbols take at most 15 bits).
+                constexpr std::uint32_t kAudioSlack = 24;
                 std::uint32_t room = (flushPos - wp) & kWindowMask;
                 std::uint32_t flushBudget = (room == 0 ? kWindowSize : room) - kFlushMargin + 1;
                 bool newTables = false;
                 for (;;) {
-                    std::uint32_t inputBudget = (kInBufSize - 30 - c.bytePos()) * 8 / 15 + 1;
+                    const std::uint32_t pos = c.bytePos();
+                    std::uint32_t inputBudget = pos + kAudioSlack < kInBufSize - 30
+                                                    ? kWindowSize
+                                                    : (kInBufSize - 30 - pos) * 8 / 15 + 1;
                     std::uint32_t n = std::min({flushBudget, std::uint32_t(left) + 1, kWindowSize - wp, inputBudget});
-                    std::uint32_t done = decodeAudioRun(c, audioCode, channels, channelCount, currentChannel,
-                                                        channelDelta, w + wp, n, newTables);
+                    std::uint32_t done =
+                        decodeAudioRun(c, audioCode, channels, channelCount, currentChannel, channelDelta, w + wp, n,
+                                       kInBufSize - 30 - kAudioSlack, newTables, audioRecords);
                     wp = (wp + done) & kWindowMask;
                     left -= std::int32_t(done);
                     flushBudget -= done;

@@ -23,11 +23,12 @@ struct RarSink {
 };
 
 // A canonical Huffman decoding table. limit/firstIndex/symbols follow the format's
-// construction; fast[] maps the next 10 bits straight to (length << 12 | symbol) for
-// codes of up to 10 bits (0: take the long path).
+// construction; fast[] maps the next 10 bits straight to (symbol << 4 | length) for
+// codes of up to 10 bits (kLongCode: take the long path).
 struct DecodeTable {
     static constexpr int kMaxSymbols = 298;
     static constexpr int kFastBits = 10;
+    static constexpr std::uint16_t kLongCode = 0xFFFF;
     std::uint32_t symbolCount = 0;
     std::uint32_t limit[16] = {};
     std::uint32_t firstIndex[16] = {};

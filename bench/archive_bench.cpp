@@ -80,6 +80,17 @@ std::vector<Bytes> textureSet() {
     })};
 }
 
+// One megabyte of 8-bit mono sound (two tones and a little noise): our encoder codes
+// it in one-channel audio blocks, where each byte waits on the one before.
+std::vector<Bytes> waveformSet() {
+    std::mt19937 rng(4);
+    Bytes b(1 << 20);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = std::uint8_t(128 + 70 * std::sin(double(i) * 0.013) + 30 * std::sin(double(i) * 0.0021) +
+                            int(rng() % 7) - 3);
+    return {b};
+}
+
 std::vector<Bytes> textSet() {
     static const char* words[] = {"the ", "orrery ", "turns ", "slowly ", "in ", "a ", "domed ", "chamber, ",
                                   "while ", "candles ", "flicker.\n", "Books ", "levitate ", "above ", "desks ",
@@ -165,6 +176,7 @@ const std::vector<DataSet>& dataSets() {
             s.emplace_back("glyphs.rar", std::move(generated));
         s.emplace_back("glyphs", glyphArchiveSet());
         s.emplace_back("textures", textureSet());
+        s.emplace_back("waveform", waveformSet());
         s.emplace_back("text", textSet());
         return s;
     }();
@@ -264,7 +276,16 @@ public:
 
 int main(int argc, char** argv) {
     using namespace veldmoor;
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the decoders run in random order unless asked otherwise, so that a
+    // change of the machine's load falls on both sides of a ratio alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(args.begin(), args.end(), [](const char* a) {
+            return std::strncmp(a, "--benchmark_enable_random_interleaving", 38) == 0;
+        }))
+        args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     for (const DataSet& set : dataSets()) {
         benchmark::RegisterBenchmark(("BM_Rar20Decode/" + set.name).c_str(), decodeRarSet, &set)
             ->Unit(benchmark::kMillisecond);
