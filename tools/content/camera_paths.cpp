@@ -277,7 +277,7 @@ std::vector<PathPlan> interiorPathPlans(const WorldSpec& world) {
         58);
     add("round the study",
         {l.at("study", -300, 330, 300), l.at("study", -50, 360, 310), l.at("study", 270, 300, 300),
-         l.at("study", 340, 0, 280), l.at("study", 300, -170, 260)},
+         l.at("study", 320, -20, 275), l.at("study", 80, -170, 245)},
         fireplace, 0.65f, 64, -12);
 
     // The greenhouse: in from the hall, round the beds, up the middle aisle.
