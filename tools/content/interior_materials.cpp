@@ -52,8 +52,9 @@ InteriorMaterials addInteriorMaterials(WorldSpec& world) {
     m.studyPaper = addMaterial(world, {"tex_paper_study.tga", false, {}, {}, 100, 1});
     m.classroomPaper = addMaterial(world, {"tex_paper_classroom.tga", false, {}, {}, 120, 1});
     m.corridorPaper = addMaterial(world, {"tex_paper_corridor.tga", false, {}, {}, 120, 1});
-    // one panel to each bay between the beams (the ceiling's texture coordinates count bays)
-    m.ceilingPanels = addMaterial(world, {"tex_ceiling_panel.tga", false, {}, {}, 1, 1});
+    // one panel to each bay between the beams (a beamed or coffered ceiling's texture
+    // coordinates count bays; on a plain ceiling a panel spans about a bay's width)
+    m.ceilingPanels = addMaterial(world, {"tex_ceiling_panel.tga", false, {}, {}, 280, 1});
     m.ceilingPaper = addMaterial(world, {"tex_ceiling_paper.tga", false, {}, {}, 90, 1});
     m.cornice = addMaterial(world, {"tex_cornice.tga", false, {}, {}, 48, 1});
     return m;

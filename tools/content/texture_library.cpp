@@ -199,7 +199,8 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
     auto salt = [&](std::uint32_t k) { return seed * 7919u + k * 104729u; };
     std::vector<NamedPicture> out;
     out.push_back({"tex_default.tga", defaultTexture()});
-    out.push_back({"tex_plaster.tga", tx::plaster(salt(1), 512, {0.90f, 0.85f, 0.75f}), true});
+    // only the reveals, the doorways' tunnels and a ring of ceiling are bare plaster now
+    out.push_back({"tex_plaster.tga", tx::plaster(salt(1), 256, {0.90f, 0.85f, 0.75f}), true});
     out.push_back({"tex_wood.tga", tx::woodBoard(tx::cherry(), salt(2), 512), true});
     out.push_back({"tex_darkwood.tga", tx::woodBoard(tx::walnut(), salt(3), 512), true});
     out.push_back({"tex_pine.tga", tx::woodBoard(tx::pine(), salt(5), 512), true});
@@ -236,15 +237,15 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
                    tx::damaskPaper(salt(23), 512, {{0.15f, 0.32f, 0.17f}, {0.08f, 0.21f, 0.11f}, true}), true});
     out.push_back({"tex_paper_study.tga",
                    tx::trellisPaper(salt(24), 512,
-                                    {{0.08f, 0.27f, 0.40f}, {0.66f, 0.53f, 0.26f}, {0.16f, 0.42f, 0.54f}, {0.74f, 0.60f, 0.28f}},
+                                    {{0.07f, 0.24f, 0.38f}, {0.68f, 0.55f, 0.27f}, {0.15f, 0.40f, 0.53f}, {0.76f, 0.62f, 0.29f}},
                                     2), true});
     out.push_back({"tex_paper_classroom.tga",
                    tx::trellisPaper(salt(25), 512,
-                                    {{0.48f, 0.61f, 0.44f}, {0.34f, 0.46f, 0.32f}, {0.58f, 0.69f, 0.52f}, {0.66f, 0.44f, 0.28f}},
+                                    {{0.55f, 0.68f, 0.50f}, {0.38f, 0.50f, 0.35f}, {0.66f, 0.76f, 0.58f}, {0.70f, 0.46f, 0.30f}},
                                     3), true});
     out.push_back({"tex_paper_corridor.tga",
                    tx::stripedPaper(salt(26), 512,
-                                    {{0.32f, 0.40f, 0.60f}, {0.50f, 0.56f, 0.72f}, {0.16f, 0.21f, 0.38f},
+                                    {{0.32f, 0.40f, 0.60f}, {0.58f, 0.64f, 0.79f}, {0.16f, 0.21f, 0.38f},
                                      {0.86f, 0.82f, 0.68f}, {0.24f, 0.31f, 0.50f}},
                                     3, 6), true});
     out.push_back({"tex_ceiling_panel.tga",
@@ -252,7 +253,7 @@ std::vector<NamedPicture> makeTextureLibrary(std::uint32_t seed) {
                                     {{0.80f, 0.76f, 0.66f}, {0.36f, 0.50f, 0.66f}, {0.90f, 0.86f, 0.76f},
                                      {0.72f, 0.56f, 0.28f}, {0.68f, 0.62f, 0.50f}}), true});
     out.push_back({"tex_cornice.tga", tx::plasterMoulding(salt(29), 256, {0.90f, 0.86f, 0.76f}), true});
-    out.push_back({"tex_ceiling_paper.tga", tx::ceilingPaper(salt(28), 512, {0.90f, 0.87f, 0.78f}, 6), true});
+    out.push_back({"tex_ceiling_paper.tga", tx::ceilingPaper(salt(28), 256, {0.90f, 0.87f, 0.78f}, 6), true});
     out.push_back({"tex_nightplaster.tga", tx::plaster(salt(21), 512, {0.26f, 0.32f, 0.54f}), true});
     out.push_back({"add_lightcone.tga", lightCone()});
     out.push_back({"tex_reflection.tga", reflectionMap(n2)});
