@@ -118,7 +118,9 @@ TextureId TextureManager::upload(const Image& image, Format format) {
     const GLenum sourceFormat = image.components == 4 ? GL_RGBA : GL_RGB;
     gluBuild2DMipmaps(GL_TEXTURE_2D, internalComponents, image.width, image.height, sourceFormat, GL_UNSIGNED_BYTE,
                       image.pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // Bilinear within the nearest mip level: half the texels of trilinear filtering per
+    // fragment, and a software rasteriser spends most of a frame sampling textures.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     if (format != Format::Bmp) glPixelStorei(GL_UNPACK_ALIGNMENT, previousAlignment);

@@ -1,5 +1,9 @@
 #include "scene/scene_loader.h"
 
+#include <GL/glew.h>
+
+#include <unordered_set>
+
 #include "assets/pak_archive.h"
 #include "assets/texture_manager.h"
 #include "models/model_manager.h"
@@ -8,6 +12,28 @@
 #include "scene/scene_instances.h"
 
 namespace veldmoor {
+
+namespace {
+
+// A lightmap texel spans several units of wall, many pixels at any distance inside the
+// fog's end, so a lightmap is only ever magnified: sampled from its first level alone it
+// looks the same and spares the sampler the choice of a mip level per fragment. A
+// picture that also serves as a base texture (the default one, for a missing lightmap)
+// keeps its mipmaps.
+void magnifyLightmaps(const SceneFile& scene) {
+    std::unordered_set<TextureId> bases;
+    for (const auto& object : scene.objects) {
+        for (const FaceGroup& group : object->faceGroups) bases.insert(group.baseTexture);
+    }
+    for (const auto& object : scene.objects) {
+        if (!object->hasLightmap || object->lightmapTexture == 0 || bases.count(object->lightmapTexture)) continue;
+        glBindTexture(GL_TEXTURE_2D, object->lightmapTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace
 
 bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& context) {
     Platform& platform = context.platform;
@@ -53,6 +79,7 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     if (!checkSceneFlyable(scene, services)) return false;
     linkScene(scene, context.occlusionSupported);
     assignLights(scene);
+    magnifyLightmaps(scene);
     finishLoading(scene, context.occlusionSupported, context.vboSupported, context.vertexPool, context.random,
                   platform.milliseconds());
     return true;

@@ -116,7 +116,7 @@ protected:
     }
 };
 
-TEST_F(TextureManagerTest, SamePathTwiceIsLoadedOnceWithMipmapsAndTrilinearFilters) {
+TEST_F(TextureManagerTest, SamePathTwiceIsLoadedOnceWithMipmapsAndBilinearFilters) {
     const TextureId first = textures.getTexture(kDefault);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(textures.getTexture(kDefault), first);
@@ -124,7 +124,7 @@ TEST_F(TextureManagerTest, SamePathTwiceIsLoadedOnceWithMipmapsAndTrilinearFilte
     const TextureInfo info = inspect(first);
     EXPECT_EQ(info.width, 64);
     EXPECT_EQ(info.level1Width, 32);
-    EXPECT_EQ(info.minFilter, GL_LINEAR_MIPMAP_LINEAR);
+    EXPECT_EQ(info.minFilter, GL_LINEAR_MIPMAP_NEAREST);
     EXPECT_EQ(info.magFilter, GL_LINEAR);
     EXPECT_EQ(info.texels, expectedTexels(64, 64, 24, 1));
 }
