@@ -2,9 +2,44 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "scene/scene_instances.h"
 
 namespace veldmoor {
+
+namespace {
+
+constexpr float kFogStart = 2720.0f;
+constexpr float kFogEnd = 12600.0f;
+
+}  // namespace
+
+bool reachesFog(const SceneObject& object, const Vec3& eye) {
+    // Linear fog leaves a fragment nearer than its start exactly as it is (the factor is
+    // clamped to 1), and no fragment is farther from the eye than the farthest point of
+    // its object's bounds: an object wholly nearer than the start is drawn with fog off,
+    // which spares every one of its fragments the fog's blend.
+    float farthest = 0.0f;
+    if (object.isAnimatedInstance) return true;  // no bounds are kept
+    if (object.isStaticInstance) {
+        // The model's box holds every corner at up to half its size per axis from the
+        // origin, so in any rotation within half its diagonal; the whole diagonal leaves
+        // room for parts that turn about pivots of their own (the orrery's arms).
+        const Vec3& s = object.size;
+        if (s.x < 0 || s.y < 0 || s.z < 0) return true;
+        const float dx = eye.x - object.center.x, dy = eye.y - object.center.y, dz = eye.z - object.center.z;
+        farthest = std::sqrt(dx * dx + dy * dy + dz * dz) + std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z);
+    } else {
+        auto axis = [](float e, float lo, float hi) { return std::max(std::fabs(e - lo), std::fabs(e - hi)); };
+        const float x = axis(eye.x, object.boundsMin.x, object.boundsMax.x);
+        const float y = axis(eye.y, object.boundsMin.y, object.boundsMax.y);
+        const float z = axis(eye.z, object.boundsMin.z, object.boundsMax.z);
+        farthest = std::sqrt(x * x + y * y + z * z);
+    }
+    return farthest >= kFogStart;
+}
 
 void setFrameState() {
     glEnable(GL_FOG);
@@ -12,8 +47,8 @@ void setFrameState() {
     const GLfloat grey[4] = {0.8f, 0.8f, 0.8f, 1.0f};
     glFogfv(GL_FOG_COLOR, grey);
     glFogf(GL_FOG_DENSITY, 0.00001f);
-    glFogf(GL_FOG_START, 2720.0f);
-    glFogf(GL_FOG_END, 12600.0f);
+    glFogf(GL_FOG_START, kFogStart);
+    glFogf(GL_FOG_END, kFogEnd);
     glEnable(GL_CULL_FACE);
 }
 
@@ -185,7 +220,21 @@ void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& 
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (!scene.cameras.empty()) applyCamera(scene.cameras[static_cast<std::size_t>(scene.currentCamera)], scene.frustum);
     glEnable(GL_ALPHA_TEST);
+    // Fog is on in the scene pass and off in the snapshot pass; where it is on, only the
+    // objects that reach into it are drawn with it.
+    const bool fogged = glIsEnabled(GL_FOG);
+    bool fogOn = fogged;
+    const Vec3 eye =
+        scene.cameras.empty() ? Vec3{} : scene.cameras[static_cast<std::size_t>(scene.currentCamera)].position;
     for (SceneObject* object : scene.visibleObjects) {
+        if (fogged && fogOn != reachesFog(*object, eye)) {
+            fogOn = !fogOn;
+            if (fogOn) {
+                glEnable(GL_FOG);
+            } else {
+                glDisable(GL_FOG);
+            }
+        }
         if (object->hasLightmap) {
             glDisable(GL_LIGHTING);
         } else {
@@ -204,6 +253,7 @@ void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& 
         }
         if (!object->hasLightmap) lightsOff(*object);
     }
+    if (fogged) glEnable(GL_FOG);
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);

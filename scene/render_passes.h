@@ -12,6 +12,9 @@ namespace veldmoor {
 // Linear grey fog and back-face culling for the frame.
 void setFrameState();
 
+// Whether any pixel of the object can lie past the fog's start, seen from eye.
+bool reachesFog(const SceneObject& object, const Vec3& eye);
+
 // Draws the scene's visibleObjects in list order from the bound vertex pool with the
 // current camera; leaves lighting on, the client arrays off, no buffer bound.
 void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& context);

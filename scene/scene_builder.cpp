@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "models/animated_model.h"
+
 namespace veldmoor {
 namespace {
 
@@ -72,6 +74,14 @@ std::unique_ptr<SceneObject> buildMesh(SceneMeshRecord& mesh, VertexPool& pool, 
     return object;
 }
 
+// How far an animated model reaches from its node: the farthest vertex of its bind
+// pose, with half as much again for the sway of its bones.
+float animatedReach(const AnimatedModel& model) {
+    float farthest = 0.0f;
+    for (const Vec3& p : model.positions) farthest = std::max(farthest, p.x * p.x + p.y * p.y + p.z * p.z);
+    return 1.5f * std::sqrt(farthest);
+}
+
 std::unique_ptr<SceneObject> buildInstance(MarkerNode& node, SceneBuildServices& services) {
     auto object = std::make_unique<SceneObject>();
     object->name = node.name;
@@ -95,6 +105,7 @@ std::unique_ptr<SceneObject> buildInstance(MarkerNode& node, SceneBuildServices&
     } else {
         object->isAnimatedInstance = true;
         if (services.makeAnimatedModel) object->animatedModel = services.makeAnimatedModel(modelName, node.rotation);
+        if (object->animatedModel) object->radius = animatedReach(*object->animatedModel);
     }
     return object;
 }

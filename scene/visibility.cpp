@@ -140,11 +140,19 @@ void collectVisible(SceneFile& scene, const Vec3& eye) {
     });
 }
 
-// Static instances the traversal made visible, kept only when the test says so.
+// Static instances the traversal made visible, kept only when the test says so; an
+// animated one only when its reach is inside the view, so a plant behind the camera is
+// neither skinned nor drawn.
 template <class Test>
 void cullInstances(SceneFile& scene, Test keep) {
     for (SceneObject* object : scene.frameObjects) {
-        if (object->isStaticInstance && object->visible) object->visible = keep(*object);
+        if (!object->visible) continue;
+        if (object->isStaticInstance) {
+            object->visible = keep(*object);
+        } else if (object->isAnimatedInstance) {
+            object->visible = scene.frustum.sphereVisible(object->center.x, object->center.y, object->center.z,
+                                                          object->radius);
+        }
     }
 }
 

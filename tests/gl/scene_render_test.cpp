@@ -283,6 +283,65 @@ TEST(SceneRenderPasses, AnObjectWithoutLightmapTurnsItsLightsOnAndOff) {
     EXPECT_EQ(stage.scene.counters.objectsDrawn, 2);
 }
 
+TEST(SceneRenderPasses, OnlyWhatReachesPastTheFogStartIsFogged) {
+    // Camera at the origin; fog starts at 2720 and ends at 12600.
+    struct Case {
+        const char* what;
+        SceneObject object;
+        bool reaches;
+    };
+    auto mesh = [](Vec3 lo, Vec3 hi) {
+        SceneObject o;
+        o.boundsMin = lo;
+        o.boundsMax = hi;
+        return o;
+    };
+    auto instance = [](Vec3 centre, Vec3 size, bool animated = false) {
+        SceneObject o;
+        o.isStaticInstance = !animated;
+        o.isAnimatedInstance = animated;
+        o.center = centre;
+        o.size = size;
+        return o;
+    };
+    const Case cases[] = {
+        {"room round the eye", mesh({-1000, -1000, -500}, {1000, 1000, 500}), false},
+        // Each axis is near, the far corner is not: sqrt(3) x 1600.
+        {"room whose far corner is past the start", mesh({-1600, -1600, -1600}, {1600, 1600, 1600}), true},
+        {"room wholly behind the eye, far", mesh({0, 3000, 0}, {10, 3010, 10}), true},
+        {"small prop nearby", instance({0, 500, 0}, {100, 100, 100}), false},
+        {"prop whose reach crosses the start", instance({0, 2500, 0}, {200, 200, 200}), true},
+        {"empty model", instance({0, 10, 0}, {-3999996, -3999996, -3999996}), true},
+        {"animated plant next to the eye", instance({0, 10, 0}, {1, 1, 1}, true), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(reachesFog(c.object, Vec3{0, 0, 0}), c.reaches) << c.what;
+}
+
+TEST(SceneRenderPasses, FogIsOffForNearObjectsAndOnAgainForFarOnes) {
+    // A near room first (seen from behind, so it draws no pixel), then a black room far
+    // down the view, whose pixel must come out fog grey; with fog off beforehand (the
+    // snapshot pass) the far room stays black and fog stays off.
+    for (const bool fogBefore : {true, false}) {
+        Stage stage;
+        VELDMOOR_REQUIRE_GL(stage.gl);
+        const GLuint black = solidTexture(0, 0, 0);
+        SceneObject& nearRoom = stage.room({stage.quad(-100, black, true)});
+        nearRoom.boundsMin = Vec3{-100, -100, -100};
+        nearRoom.boundsMax = Vec3{100, 100, -100};
+        SceneObject& farRoom = stage.room({stage.quad(-8000, black)});
+        farRoom.boundsMin = Vec3{-100, -100, -8000};
+        farRoom.boundsMax = Vec3{100, 100, -8000};
+        setFrameState();
+        if (!fogBefore) glDisable(GL_FOG);
+        drawVisibleObjects(stage.scene, stage.frame, stage.context);
+        const std::uint32_t pixel = stage.gl.pixel(32, 32);
+        // (12600 - 8000) / 9880 of black, the rest grey 0.8: about 109.
+        EXPECT_NEAR(red(pixel), fogBefore ? 109 : 0, 3) << fogBefore;
+        EXPECT_EQ(enabled(GL_FOG), fogBefore);
+        glDeleteTextures(1, &black);
+    }
+}
+
 // Occlusion queries: a room holding the camera with a doorway ahead, an instance in
 // the room, and an instance whose parent matches nothing.
 struct QueryStage : Stage {

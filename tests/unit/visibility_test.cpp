@@ -35,13 +35,15 @@ struct Interior {
         scene.objects.push_back(std::move(object));
         return *scene.objects.back();
     }
-    SceneObject& instance(const std::string& name, const std::string& parent, Vec3 at) {
+    // A static instance, or an animated one (a plant) reaching as far as reach.
+    SceneObject& instance(const std::string& name, const std::string& parent, Vec3 at, float reach = 0.0f) {
         auto object = std::make_unique<SceneObject>();
         object->name = name;
         object->parentName = parent;
-        object->isStaticInstance = true;
+        object->isStaticInstance = reach == 0.0f;
+        object->isAnimatedInstance = reach != 0.0f;
         object->center = at;
-        object->radius = 1000.0f;
+        object->radius = reach == 0.0f ? 1000.0f : reach;
         scene.objects.push_back(std::move(object));
         return *scene.objects.back();
     }
@@ -129,11 +131,15 @@ TEST(Visibility, InstancesAndEmittersFollowTheirRoomAndTheView) {
     interior.instance("behind", "hall", {-3000, 0, 0});  // more than its radius behind the camera
     interior.instance("orphan", "nowhere", {200, 0, 0});
     interior.instance("shelf", "study", {200, 0, 0});
+    interior.instance("fern", "hall", {300, 0, 0}, 100.0f);
+    interior.instance("palm", "hall", {-400, 0, 0}, 100.0f);       // behind the camera
+    interior.instance("tall palm", "hall", {-400, 0, 0}, 600.0f);  // behind, its crown reaching into view
+    interior.instance("reeds", "study", {300, 0, 0}, 100.0f);
     interior.emitter("candle", "hall", {300, 0, 0});
     interior.emitter("hearth", "hall", {-400, 0, 0});  // behind the camera by more than 175
     interior.emitter("stove", "study", {300, 0, 0});
     Names emitted;
-    EXPECT_EQ(interior.visibleAfterFrustumPass(&emitted), (Names{"hall", "desk"}));
+    EXPECT_EQ(interior.visibleAfterFrustumPass(&emitted), (Names{"hall", "desk", "fern", "tall palm"}));
     EXPECT_EQ(emitted, Names{"candle"});
     for (const auto& node : interior.scene.nodes) EXPECT_EQ(node->visible, 0);
 }
