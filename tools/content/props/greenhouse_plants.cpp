@@ -291,10 +291,10 @@ float ellipse(float x, float y, float cx, float cy, float rx, float ry, float so
 Colour ivyLeaf(const textures::Noise& n, float x, float y, float u, float v, float& alpha) {
     alpha = std::max({ellipse(x, y, 0, 0.55f, 0.52f, 0.42f), ellipse(x, y, -0.45f, 0.36f, 0.45f, 0.27f),
                       ellipse(x, y, 0.45f, 0.36f, 0.45f, 0.27f), ellipse(x, y, 0, 0.2f, 0.25f, 0.16f)});
-    Colour c = mix(Colour{0.07f, 0.24f, 0.06f}, Colour{0.16f, 0.40f, 0.10f}, n.fbm(u, v, 8, 3));
+    Colour c = mix(Colour{0.12f, 0.36f, 0.08f}, Colour{0.24f, 0.52f, 0.12f}, n.fbm(u, v, 8, 3));
     const float vein = std::min({segmentDistance(x, y, 0, 0.14f, 0, 0.95f), segmentDistance(x, y, 0, 0.14f, -0.82f, 0.42f),
                                  segmentDistance(x, y, 0, 0.14f, 0.82f, 0.42f)});
-    c = mix(c, Colour{0.42f, 0.56f, 0.28f}, 1 - smoothstep(0.015f, 0.04f, vein));
+    c = mix(c, Colour{0.52f, 0.68f, 0.30f}, 1 - smoothstep(0.015f, 0.04f, vein));
     return c;
 }
 
@@ -303,7 +303,7 @@ Colour broadLeaf(const textures::Noise& n, float x, float y, float u, float v, f
     const float half = 0.9f * std::pow(std::sin(kPi * std::pow(along, 0.8f)), 0.75f);
     alpha = clamp01((half - std::abs(x)) / 0.05f) * (y > 0.02f && y < 0.98f ? 1.0f : 0.0f);
     const float edge = std::abs(x) / std::max(half, 0.05f);
-    Colour c = mix(Colour{0.13f, 0.40f, 0.09f}, Colour{0.30f, 0.56f, 0.15f}, 0.5f * edge + 0.5f * n.fbm(u, v, 8, 3));
+    Colour c = mix(Colour{0.18f, 0.50f, 0.10f}, Colour{0.38f, 0.66f, 0.16f}, 0.5f * edge + 0.5f * n.fbm(u, v, 8, 3));
     const float rib = 1 - smoothstep(0.025f, 0.05f, std::abs(x));
     const float veins = 1 - smoothstep(0.04f, 0.1f, std::abs(textures::fract((y - std::abs(x) * 0.55f) * 7) - 0.5f));
     c = mix(c, Colour{0.38f, 0.58f, 0.22f}, 0.35f * veins);
@@ -314,7 +314,7 @@ Colour strapLeaf(const textures::Noise& n, float x, float y, float u, float v, f
     const float half = 0.62f * std::pow(std::max(0.0f, std::sin(kPi * std::clamp(y * 1.02f, 0.0f, 1.0f))), 0.45f);
     alpha = clamp01((half - std::abs(x)) / 0.05f);
     const float across = std::abs(x) / std::max(half, 0.05f);
-    Colour c = mix(Colour{0.10f, 0.34f, 0.10f}, Colour{0.18f, 0.45f, 0.14f}, n.fbm(u, v, 16, 2));
+    Colour c = mix(Colour{0.12f, 0.42f, 0.12f}, Colour{0.22f, 0.54f, 0.16f}, n.fbm(u, v, 16, 2));
     // a cream-yellow stripe down each margin and a pale one down the middle
     c = mix(c, Colour{0.80f, 0.80f, 0.40f}, smoothstep(0.62f, 0.72f, across) * (1 - smoothstep(0.9f, 0.97f, across)));
     return mix(c, Colour{0.50f, 0.66f, 0.30f}, 1 - smoothstep(0.06f, 0.12f, across));
