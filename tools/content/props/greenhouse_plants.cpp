@@ -111,12 +111,15 @@ PropModel climber() {
     for (int i = 0; i < vines; ++i) {
         float x = -half + 2 * half * (i + 0.5f) / vines + random.range(-10, 10);
         const float reach = random.range(300, top - 5);
-        Float3 at{x, 7, bottom - 30};
+        Float3 at{x, 7, bottom - 30}, stem = at;
         for (int step = 0; at.z < reach; ++step) {
             x = std::clamp(x + random.range(-5, 5), -half + 6, half - 6);
-            const Float3 next{x, 6 + random.range(0, 4), at.z + 9};
-            addRod(hull, at, next, 1.0f, 3, kBark);
-            at = next;
+            at = {x, 6 + random.range(0, 4), at.z + 11};
+            // the stem in pieces of two nodes each
+            if (step % 2 == 1) {
+                addRod(hull, stem, at, 1.0f, 3, kBark);
+                stem = at;
+            }
             // a pair of leaves at every node, more on the side shoots every few nodes
             const int leaves = step % 4 == 2 ? 5 : 2;
             for (int l = 0; l < leaves; ++l) {
@@ -125,8 +128,8 @@ PropModel climber() {
                 const Float3 base = at + Float3{right * spread, random.range(0, 4), random.range(-4, 4)};
                 const float a = random.range(-1.3f, 0.4f);
                 const Float3 dir{right * std::cos(a), random.range(0.3f, 0.7f), std::sin(a)};
-                const float size = random.range(13, 19);
-                addLeaf(mesher, base, dir, out, size, size * 0.95f, 0.3f, 1.5f, kIvy);
+                const float size = random.range(15, 21);
+                addLeaf(mesher, base, dir, out, size, size * 0.95f, 0.3f, 1.5f, kIvy, 1);  // ivy lies flat: one row
             }
             if (random.unit() < 0.12f) {
                 const Float3 centre = at + Float3{random.range(-12, 12), random.range(10, 14), random.range(-5, 5)};
