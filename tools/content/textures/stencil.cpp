@@ -14,7 +14,8 @@ Picture starStencil(std::uint32_t seed, int size) {
     const float px = static_cast<float>(size);
     return paint(size, [&](float u, float v) {
         const float broad = n.fbm(u, v, 2, 3) - 0.5f, mottle = n.fbm(u, v, 8, 2) - 0.5f;
-        Colour c = Colour{0.22f, 0.28f, 0.50f} * (1 + 0.10f * broad + 0.04f * mottle);
+        // the blue of the painted plaster of the ceiling round the dome
+        Colour c = Colour{0.26f, 0.32f, 0.54f} * (1 + 0.10f * broad + 0.04f * mottle);
         const Colour gold = Colour{0.80f, 0.64f, 0.32f} * (0.85f + 0.3f * n.fbm(u, v, 32, 2));
         // worn stencil: the paint is thinner where a slow noise is low
         const float paintCover = 0.75f + 0.25f * smoothstep(0.3f, 0.6f, n.fbm(u, v, 16, 2));
