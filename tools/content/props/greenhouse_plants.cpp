@@ -111,12 +111,15 @@ PropModel climber() {
     for (int i = 0; i < vines; ++i) {
         float x = -half + 2 * half * (i + 0.5f) / vines + random.range(-10, 10);
         const float reach = random.range(300, top - 5);
-        Float3 at{x, 7, bottom - 30};
+        Float3 at{x, 7, bottom - 30}, stem = at;
         for (int step = 0; at.z < reach; ++step) {
             x = std::clamp(x + random.range(-5, 5), -half + 6, half - 6);
-            const Float3 next{x, 6 + random.range(0, 4), at.z + 9};
-            addRod(hull, at, next, 1.0f, 3, kBark);
-            at = next;
+            at = {x, 6 + random.range(0, 4), at.z + 11};
+            // the stem in pieces of two nodes each
+            if (step % 2 == 1) {
+                addRod(hull, stem, at, 1.0f, 3, kBark);
+                stem = at;
+            }
             // a pair of leaves at every node, more on the side shoots every few nodes
             const int leaves = step % 4 == 2 ? 5 : 2;
             for (int l = 0; l < leaves; ++l) {
@@ -125,8 +128,8 @@ PropModel climber() {
                 const Float3 base = at + Float3{right * spread, random.range(0, 4), random.range(-4, 4)};
                 const float a = random.range(-1.3f, 0.4f);
                 const Float3 dir{right * std::cos(a), random.range(0.3f, 0.7f), std::sin(a)};
-                const float size = random.range(13, 19);
-                addLeaf(mesher, base, dir, out, size, size * 0.95f, 0.3f, 1.5f, kIvy);
+                const float size = random.range(15, 21);
+                addLeaf(mesher, base, dir, out, size, size * 0.95f, 0.3f, 1.5f, kIvy, 1);  // ivy lies flat: one row
             }
             if (random.unit() < 0.12f) {
                 const Float3 centre = at + Float3{random.range(-12, 12), random.range(10, 14), random.range(-5, 5)};
@@ -291,10 +294,10 @@ float ellipse(float x, float y, float cx, float cy, float rx, float ry, float so
 Colour ivyLeaf(const textures::Noise& n, float x, float y, float u, float v, float& alpha) {
     alpha = std::max({ellipse(x, y, 0, 0.55f, 0.52f, 0.42f), ellipse(x, y, -0.45f, 0.36f, 0.45f, 0.27f),
                       ellipse(x, y, 0.45f, 0.36f, 0.45f, 0.27f), ellipse(x, y, 0, 0.2f, 0.25f, 0.16f)});
-    Colour c = mix(Colour{0.07f, 0.24f, 0.06f}, Colour{0.16f, 0.40f, 0.10f}, n.fbm(u, v, 8, 3));
+    Colour c = mix(Colour{0.12f, 0.36f, 0.08f}, Colour{0.24f, 0.52f, 0.12f}, n.fbm(u, v, 8, 3));
     const float vein = std::min({segmentDistance(x, y, 0, 0.14f, 0, 0.95f), segmentDistance(x, y, 0, 0.14f, -0.82f, 0.42f),
                                  segmentDistance(x, y, 0, 0.14f, 0.82f, 0.42f)});
-    c = mix(c, Colour{0.42f, 0.56f, 0.28f}, 1 - smoothstep(0.015f, 0.04f, vein));
+    c = mix(c, Colour{0.52f, 0.68f, 0.30f}, 1 - smoothstep(0.015f, 0.04f, vein));
     return c;
 }
 
@@ -303,7 +306,7 @@ Colour broadLeaf(const textures::Noise& n, float x, float y, float u, float v, f
     const float half = 0.9f * std::pow(std::sin(kPi * std::pow(along, 0.8f)), 0.75f);
     alpha = clamp01((half - std::abs(x)) / 0.05f) * (y > 0.02f && y < 0.98f ? 1.0f : 0.0f);
     const float edge = std::abs(x) / std::max(half, 0.05f);
-    Colour c = mix(Colour{0.13f, 0.40f, 0.09f}, Colour{0.30f, 0.56f, 0.15f}, 0.5f * edge + 0.5f * n.fbm(u, v, 8, 3));
+    Colour c = mix(Colour{0.18f, 0.50f, 0.10f}, Colour{0.38f, 0.66f, 0.16f}, 0.5f * edge + 0.5f * n.fbm(u, v, 8, 3));
     const float rib = 1 - smoothstep(0.025f, 0.05f, std::abs(x));
     const float veins = 1 - smoothstep(0.04f, 0.1f, std::abs(textures::fract((y - std::abs(x) * 0.55f) * 7) - 0.5f));
     c = mix(c, Colour{0.38f, 0.58f, 0.22f}, 0.35f * veins);
@@ -314,7 +317,7 @@ Colour strapLeaf(const textures::Noise& n, float x, float y, float u, float v, f
     const float half = 0.62f * std::pow(std::max(0.0f, std::sin(kPi * std::clamp(y * 1.02f, 0.0f, 1.0f))), 0.45f);
     alpha = clamp01((half - std::abs(x)) / 0.05f);
     const float across = std::abs(x) / std::max(half, 0.05f);
-    Colour c = mix(Colour{0.10f, 0.34f, 0.10f}, Colour{0.18f, 0.45f, 0.14f}, n.fbm(u, v, 16, 2));
+    Colour c = mix(Colour{0.12f, 0.42f, 0.12f}, Colour{0.22f, 0.54f, 0.16f}, n.fbm(u, v, 16, 2));
     // a cream-yellow stripe down each margin and a pale one down the middle
     c = mix(c, Colour{0.80f, 0.80f, 0.40f}, smoothstep(0.62f, 0.72f, across) * (1 - smoothstep(0.9f, 0.97f, across)));
     return mix(c, Colour{0.50f, 0.66f, 0.30f}, 1 - smoothstep(0.06f, 0.12f, across));

@@ -13,8 +13,9 @@ namespace veldmoor::content {
 
 namespace {
 
-// Marble pilasters from the floor to the cornice at `ts` along each wall, and framed star
-// charts in the bays at `charts`; the door's wall (min y) has no charts.
+// Marble pilasters from the floor to the cornice at `ts` along each wall, every bay between
+// them framed as a panel by a gilt moulding, and framed star charts in the bays at
+// `charts`; the door's wall (min y) has no charts.
 void addPilastersAndCharts(InteriorBuilder& b) {
     const RoomPlan& r = b.planOf("starchamber");
     MeshSpec& walls = b.addDetail("starchamber", "walls");
@@ -40,6 +41,17 @@ void addPilastersAndCharts(InteriorBuilder& b) {
         for (float t : ts) {
             box(centre + t - 18, centre + t + 18, r.min.z, top, 7, m.marble, 16u | 32u);
             box(centre + t - 24, centre + t + 24, r.min.z, r.min.z + 40, 10, m.marble, 16u);  // the plinth
+        }
+        // each bay a panel: a gilt moulding 12 inside the pilasters, from above the dado to
+        // below the cornice
+        for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+            if (doorWall && i == 1) continue;  // the doorway's bay
+            const float t0 = centre + ts[i] + 18 + 12, t1 = centre + ts[i + 1] - 18 - 12;
+            const float z0 = r.min.z + 110, z1 = top - 16, w = 5;
+            box(t0 - w, t1 + w, z0 - w, z0, 2.5f, m.metal, 0);
+            box(t0 - w, t1 + w, z1, z1 + w, 2.5f, m.metal, 0);
+            box(t0 - w, t0, z0, z1, 2.5f, m.metal, 16u | 32u);
+            box(t1, t1 + w, z0, z1, 2.5f, m.metal, 16u | 32u);
         }
         if (doorWall) continue;
         for (float t : {-300.0f, 0.0f, 300.0f}) {

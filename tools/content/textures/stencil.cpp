@@ -14,7 +14,8 @@ Picture starStencil(std::uint32_t seed, int size) {
     const float px = static_cast<float>(size);
     return paint(size, [&](float u, float v) {
         const float broad = n.fbm(u, v, 2, 3) - 0.5f, mottle = n.fbm(u, v, 8, 2) - 0.5f;
-        Colour c = Colour{0.22f, 0.28f, 0.50f} * (1 + 0.10f * broad + 0.04f * mottle);
+        // the blue of the painted plaster of the ceiling round the dome
+        Colour c = Colour{0.26f, 0.32f, 0.54f} * (1 + 0.10f * broad + 0.04f * mottle);
         const Colour gold = Colour{0.80f, 0.64f, 0.32f} * (0.85f + 0.3f * n.fbm(u, v, 32, 2));
         // worn stencil: the paint is thinner where a slow noise is low
         const float paintCover = 0.75f + 0.25f * smoothstep(0.3f, 0.6f, n.fbm(u, v, 16, 2));
@@ -22,13 +23,13 @@ Picture starStencil(std::uint32_t seed, int size) {
         const float a = (u + v) * kDiamonds, b = (u - v) * kDiamonds;
         const float da = std::abs(a - std::round(a)), db = std::abs(b - std::round(b));
         const float pitch = px / (kDiamonds * 1.41421356f);  // pixels between lines
-        const float line = std::max(seam(da * pitch * 1.41421356f, 0.9f), seam(db * pitch * 1.41421356f, 0.9f));
+        const float line = std::max(seam(da * pitch * 1.41421356f, 0.6f), seam(db * pitch * 1.41421356f, 0.6f));
         // the middle of the diamond this point is in, in diamond units
         const float ca = std::floor(a) + 0.5f, cb = std::floor(b) + 0.5f;
         const float mu = (ca + cb) / (2 * kDiamonds), mv = (ca - cb) / (2 * kDiamonds);
         const float x = (u - mu) * kDiamonds, y = (v - mv) * kDiamonds;  // -0.5..0.5 across the diamond
         const float r = std::sqrt(x * x + y * y), angle = std::atan2(y, x);
-        const float star = 0.20f * (0.45f + 0.55f * std::pow(std::abs(std::cos(4 * angle)), 6.0f));
+        const float star = 0.16f * (0.45f + 0.55f * std::pow(std::abs(std::cos(4 * angle)), 6.0f));
         const float starCover = 1 - smoothstep(star - 0.012f, star, r);
         // dots where the lines cross: the nearest crossing in u, v
         const float qu = std::round(u * kDiamonds * 2) / (kDiamonds * 2), qv = std::round(v * kDiamonds * 2) / (kDiamonds * 2);

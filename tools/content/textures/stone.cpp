@@ -184,7 +184,7 @@ Picture chamberMarble(std::uint32_t seed, int size) {
         const float warp = n.fbm(su, sv, 2, 3, 0.55f);
         const float bands = 0.5f + 0.5f * std::sin((su * 2 + sv * 3 + 2.2f * warp) * kTau);
         const float cloud = n.fbm(su, sv, 4, 4, 0.55f);
-        Colour c = mix(Colour{0.74f, 0.76f, 0.79f}, Colour{0.46f, 0.49f, 0.54f}, 0.55f * smoothstep(0.3f, 0.9f, bands) + 0.45f * cloud);
+        Colour c = mix(Colour{0.72f, 0.75f, 0.80f}, Colour{0.44f, 0.49f, 0.57f}, 0.55f * smoothstep(0.3f, 0.9f, bands) + 0.45f * cloud);
         c = mix(c, Colour{0.24f, 0.26f, 0.30f}, marbleVeins(n, su, sv, offset, 3.2f * size / 512, 1, size) * 0.85f);
         c = mix(c, Colour{0.90f, 0.91f, 0.92f}, marbleVeins(n, su, sv, offset + 2.3f, 1.6f * size / 512, 2, size) * 0.6f);
         return mix(c, Colour{0.30f, 0.30f, 0.30f}, seam(edge - strip, 0.7f));
