@@ -70,19 +70,50 @@ Picture compassRose(std::uint32_t seed) {
     return p;
 }
 
-// Deep green water with slow ripples and a lighter sheen where they crest.
+// Still green water under a glass roof: rings spreading from a few drops, the roof's bright
+// panes and dark glazing bars mirrored in it and broken where the rings bend the surface,
+// and a deeper shade in broad pools. Ring centres are wrapped so the sheet tiles.
 Picture water(std::uint32_t seed) {
     const int size = 256;
     const textures::Noise n(seed * 37 + 2);
+    Random random(seed * 53 + 5);
+    struct Drop {
+        float x, y, radius, width;
+    };
+    Drop drops[5];
+    for (Drop& d : drops) d = {random.unit(), random.unit(), random.range(0.12f, 0.32f), random.range(0.035f, 0.06f)};
     Picture p(size, size, 3);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
-            const float ripple = std::sin((u * 5 + 1.3f * n.fbm(u, v, 4, 3)) * 2 * kPi) *
-                                 std::sin((v * 4 + 1.1f * n.fbm(v, u, 4, 3)) * 2 * kPi);
-            const float sheen = std::pow(std::max(0.0f, ripple), 6.0f);
-            const float depth = 0.7f + 0.3f * n.fbm(u, v, 3, 3);
-            p.set(x, y, 0.16f * depth + 0.35f * sheen, 0.34f * depth + 0.35f * sheen, 0.36f * depth + 0.33f * sheen);
+            // surface slope: slow swell plus the rings, which fade as they spread
+            float su = 0.02f * std::sin((u * 3 + 0.8f * n.fbm(u, v, 4, 3)) * 2 * kPi);
+            float sv = 0.02f * std::sin((v * 2 + 0.8f * n.fbm(v, u, 4, 3)) * 2 * kPi);
+            float ring = 0;
+            for (const Drop& d : drops) {
+                float dx = u - d.x, dy = v - d.y;
+                dx -= std::round(dx);
+                dy -= std::round(dy);
+                const float r = std::sqrt(dx * dx + dy * dy);
+                if (r > d.radius + 0.05f || r < 1e-4f) continue;
+                const float fade = (1 - r / (d.radius + 0.05f)) * std::exp(-std::pow((r - d.radius) / d.width, 2.0f) * 0.5f);
+                const float wave = std::sin((r / d.width) * 2.2f * kPi) * fade;
+                ring += wave;
+                su += 0.045f * wave * dx / r;
+                sv += 0.045f * wave * dy / r;
+            }
+            // the roof mirrored: panes of sky between glazing bars, seen through the bent surface
+            const float ru = (u + su) * 4, rv = (v + sv) * 3;
+            const float bu = std::abs(ru - std::round(ru)), bv = std::abs(rv - std::round(rv));
+            const float bar = (bu < 0.05f || bv < 0.04f) ? 1.0f : 0.0f;
+            const float pane = (1 - bar) * (0.55f + 0.45f * n.fbm(u * 0.5f + su, v * 0.5f + sv, 2, 3));
+            const float depth = std::clamp(n.fbm(u, v, 2, 3) * 1.6f - 0.3f, 0.0f, 1.0f);
+            Float3 c = Float3{0.10f, 0.27f, 0.28f} * (1 - 0.45f * depth);
+            c = c + Float3{0.20f, 0.26f, 0.27f} * (pane * (0.45f + 0.3f * (1 - depth)));
+            c = c * (1 - 0.35f * bar);
+            const float crest = std::pow(std::max(0.0f, ring), 3.0f);
+            c = c + Float3{0.22f, 0.25f, 0.24f} * crest;
+            p.set(x, y, std::min(1.0f, c.x), std::min(1.0f, c.y), std::min(1.0f, c.z));
         }
     return p;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "tools/content/architecture_textures.h"
 #include "tools/content/content_math.h"
@@ -90,34 +91,73 @@ Picture glass(const TileNoise& n, bool glow) {
     });
 }
 
+// A night sky: a Milky Way band of dense faint stars crossing the sheet on the diagonal,
+// split by dark dust lanes, with faint pink and teal nebulae in it and stars of every
+// brightness and a few colours over the whole. The band runs along u - v, so it continues
+// across the tiling seam. The glow map shares the pattern with a darker ground, so the
+// stars and the band shine while the sky between stays deep.
 Picture starSky(std::uint32_t seed, bool glow) {
-    Picture p(512, 512, 3);
+    const int size = 512;
     TileNoise n(seed ^ 0x5A5A);
-    for (int y = 0; y < 512; ++y)
-        for (int x = 0; x < 512; ++x) {
-            const float u = (x + 0.5f) / 512, v = (y + 0.5f) / 512;
-            const float neb = n.fbm(u, v, 4, 5);
-            const float t = std::max(0.0f, neb - 0.45f) * 1.6f;
-            Colour c = glow ? Colour{0.03f + 0.25f * t, 0.04f + 0.12f * t, 0.10f + 0.30f * t}
-                            : Colour{0.05f + 0.20f * t, 0.07f + 0.10f * t, 0.22f + 0.25f * t};
-            p.set(x, y, c.r, c.g, c.b);
+    std::vector<float> band(size * size);
+    std::vector<Colour> sky(size * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            // distance across the band, wrapped to [-0.5, 0.5) and bent by broad noise
+            float d = u - v + 0.25f + 0.10f * (n.fbm(u, v, 2, 3) - 0.5f);
+            d -= std::floor(d + 0.5f);
+            const float core = std::exp(-d * d / (2 * 0.07f * 0.07f));
+            const float halo = std::exp(-d * d / (2 * 0.16f * 0.16f));
+            const float clouds = n.fbm(u, v, 8, 5);
+            // dust lanes: dark ragged streaks along the band's middle
+            const float lane = std::clamp((n.fbm(u + 0.37f, v + 0.11f, 4, 5) - 0.52f) * 5.0f, 0.0f, 1.0f) *
+                               std::exp(-d * d / (2 * 0.035f * 0.035f));
+            const float light = std::max(0.0f, (0.35f * halo + 0.65f * core * (0.4f + 0.9f * clouds)) * (1 - 0.85f * lane));
+            band[y * size + x] = light * (1 - lane);
+            Colour c = glow ? Colour{0.02f, 0.025f, 0.07f} : Colour{0.035f, 0.05f, 0.16f};
+            c = mix(c, glow ? Colour{0.20f, 0.20f, 0.26f} : Colour{0.26f, 0.27f, 0.36f}, std::min(1.0f, light * 0.75f));
+            // nebulae: a rose glow and a teal glow in patches near the band
+            const float rose = std::pow(std::max(0.0f, n.fbm(u + 0.7f, v + 0.2f, 4, 4) - 0.55f) * 3.2f, 2.0f) * halo;
+            const float teal = std::pow(std::max(0.0f, n.fbm(u + 0.1f, v + 0.9f, 4, 4) - 0.57f) * 3.2f, 2.0f) * (0.3f + halo);
+            c = {c.r + 0.30f * rose + 0.02f * teal, c.g + 0.06f * rose + 0.16f * teal, c.b + 0.14f * rose + 0.17f * teal};
+            sky[y * size + x] = c;
         }
+    Picture p(size, size, 3);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Colour c = sky[y * size + x];
+            p.set(x, y, std::min(1.0f, c.r), std::min(1.0f, c.g), std::min(1.0f, c.b));
+        }
+    // Star colours from hot to cool, as the eye sees them.
+    const Colour tints[5] = {{0.75f, 0.85f, 1.0f}, {0.95f, 0.97f, 1.0f}, {1.0f, 0.96f, 0.85f},
+                             {1.0f, 0.82f, 0.60f}, {1.0f, 0.62f, 0.48f}};
     Random random(seed * 31 + 7);
-    for (int i = 0; i < 900; ++i) {
-        const int x = static_cast<int>(random.unit() * 512), y = static_cast<int>(random.unit() * 512);
-        const float bright = 0.5f + 0.5f * random.unit();
-        const bool big = random.unit() < 0.12f;
-        const float warm = random.unit();
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                const float d2 = static_cast<float>(dx * dx + dy * dy);
-                const float f = bright * std::exp(-d2 / (big ? 1.6f : 0.45f));
-                if (f < 0.02f) continue;
-                std::uint8_t* px = p.at((x + dx + 512) % 512, (y + dy + 512) % 512);
-                const float add[3] = {f * (0.9f + 0.1f * warm), f * 0.92f, f * (1.0f - 0.15f * warm)};
+    const auto star = [&](int x, int y, float bright, float radius2, Colour tint) {
+        const int reach = radius2 > 1.0f ? 3 : 1;
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const float f = bright * std::exp(-static_cast<float>(dx * dx + dy * dy) / radius2);
+                if (f < 0.015f) continue;
+                std::uint8_t* px = p.at((x + dx + size) % size, (y + dy + size) % size);
+                const float add[3] = {f * tint.r, f * tint.g, f * tint.b};
                 for (int c = 0; c < 3; ++c)
                     px[c] = static_cast<std::uint8_t>(std::min(255.0f, px[c] + add[c] * 255.0f));
             }
+    };
+    // the band's dust of faint stars: dense where the band is bright
+    for (int i = 0; i < 26000; ++i) {
+        const int x = static_cast<int>(random.unit() * size), y = static_cast<int>(random.unit() * size);
+        if (random.unit() > band[y * size + x] * 1.3f) continue;
+        star(x, y, 0.10f + 0.22f * random.unit(), 0.35f, tints[1 + static_cast<int>(random.unit() * 3)]);
+    }
+    // field stars over the whole sky: many faint, few bright (brightness falls as a power)
+    for (int i = 0; i < 2200; ++i) {
+        const int x = static_cast<int>(random.unit() * size), y = static_cast<int>(random.unit() * size);
+        const float r = random.unit();
+        const float bright = 0.12f + 0.88f * r * r * r;
+        const Colour tint = tints[std::min(4, static_cast<int>(random.unit() * 5.5f))];
+        star(x, y, bright, bright > 0.6f ? 1.8f : bright > 0.3f ? 0.7f : 0.4f, tint);
     }
     return p;
 }

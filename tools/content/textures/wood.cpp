@@ -105,7 +105,7 @@ Picture herringboneParquet(std::uint32_t seed, int size) {
         const int cx = wrap(bi + bj * kLength, static_cast<int>(kPeriod));
         const int cy = wrap(bi - bj * kLength, static_cast<int>(kPeriod));
         const float h = hash01(cx, cy, kind, seed);
-        const float tone = 0.80f + 0.30f * h;
+        const float tone = 0.74f + 0.42f * h;
         Colour c = grain(n, s, along / kLength * 0.5f + h, across * 0.18f + hash01(cx, cy, 7, seed), h * 5, tone);
         const float cast = hash01(cx, cy, 9, seed) - 0.5f;
         c = c * Colour{1 + 0.07f * cast, 1, 1 - 0.10f * cast};
@@ -120,7 +120,9 @@ Picture herringboneParquet(std::uint32_t seed, int size) {
 // upper left, the bottom rail and a dark skirting board.
 Picture panelledWainscot(std::uint32_t seed, int size) {
     const Noise n(seed);
-    const WoodSpecies s = stainedOak();
+    // stained oak with its figure drawn out: pale early wood and near-black late wood round
+    // the same mean, so the rings still read where the panelling stands in shadow
+    const WoodSpecies s = {{0.56f, 0.36f, 0.20f}, {0.22f, 0.12f, 0.05f}, 10, 6.0f, 0.09f, 0.75f};
     const float px = static_cast<float>(size);
     constexpr float kCap = 0.07f, kTop = 0.17f, kBottom = 0.80f, kSkirt = 0.89f;
     constexpr float kStile = 0.055f;  // half width of a stile
@@ -162,17 +164,17 @@ Picture panelledWainscot(std::uint32_t seed, int size) {
         float light = 1.0f;
         if (d < kBevel) {
             // the bevel face: which edge of the field it belongs to decides its light
-            if (d == dv0) light = 1.28f;        // top bevel faces up, towards the light
-            else if (d == du0) light = 1.12f;   // left
-            else if (d == du1) light = 0.78f;   // right
-            else light = 0.62f;                 // bottom bevel faces down
+            if (d == dv0) light = 1.45f;        // top bevel faces up, towards the light
+            else if (d == du0) light = 1.22f;   // left
+            else if (d == du1) light = 0.66f;   // right
+            else light = 0.48f;                 // bottom bevel faces down
             // the edge between bevel and field catches a highlight
-            light *= 1 + 0.15f * seam((kBevel - d) * px, 0.8f);
+            light *= 1 + 0.35f * seam((kBevel - d) * px, 1.0f);
         } else {
             light = 1.02f;
         }
         // the frame casts a thin shadow onto the top and left of the opening
-        const float shadow = 1 - 0.35f * seam(std::min(dv0, du0) * px, 1.4f);
+        const float shadow = 1 - 0.55f * seam(std::min(dv0, du0) * px, 1.8f);
         const int panel = u < 0.5f ? 0 : 1;
         Colour c = grain(n, s, v * 0.6f, u, 6.1f + panel * 2.3f, light * shadow);
         return c;
