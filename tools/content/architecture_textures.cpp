@@ -99,20 +99,25 @@ Picture water(std::uint32_t seed) {
                 const float fade = (1 - r / (d.radius + 0.05f)) * std::exp(-std::pow((r - d.radius) / d.width, 2.0f) * 0.5f);
                 const float wave = std::sin((r / d.width) * 2.2f * kPi) * fade;
                 ring += wave;
-                su += 0.045f * wave * dx / r;
-                sv += 0.045f * wave * dy / r;
+                su += 0.08f * wave * dx / r;
+                sv += 0.08f * wave * dy / r;
             }
             // the roof mirrored: panes of sky between glazing bars, seen through the bent surface
             const float ru = (u + su) * 4, rv = (v + sv) * 3;
             const float bu = std::abs(ru - std::round(ru)), bv = std::abs(rv - std::round(rv));
-            const float bar = (bu < 0.05f || bv < 0.04f) ? 1.0f : 0.0f;
-            const float pane = (1 - bar) * (0.55f + 0.45f * n.fbm(u * 0.5f + su, v * 0.5f + sv, 2, 3));
+            const float bar = std::max(1 - textures::smoothstep(0.012f, 0.028f, bu), 1 - textures::smoothstep(0.010f, 0.024f, bv));
+            // each pane is brightest toward one corner, where the sky behind it is lightest
+            const float fu = ru - std::floor(ru), fv = rv - std::floor(rv);
+            const float pane = (1 - bar) * (0.35f + 0.65f * (1 - 0.5f * (fu + fv)) * (0.6f + 0.4f * n.fbm(u + su, v + sv, 2, 3)));
             const float depth = std::clamp(n.fbm(u, v, 2, 3) * 1.6f - 0.3f, 0.0f, 1.0f);
             Float3 c = Float3{0.10f, 0.27f, 0.28f} * (1 - 0.45f * depth);
-            c = c + Float3{0.20f, 0.26f, 0.27f} * (pane * (0.45f + 0.3f * (1 - depth)));
-            c = c * (1 - 0.35f * bar);
-            const float crest = std::pow(std::max(0.0f, ring), 3.0f);
-            c = c + Float3{0.22f, 0.25f, 0.24f} * crest;
+            // the sky in the panes comes back tinted by the green water
+            c = c + Float3{0.10f, 0.27f, 0.27f} * (pane * (0.55f + 0.35f * (1 - depth)));
+            c = c * (1 - 0.22f * bar);
+            // crests catch the light, troughs show the dark water under them
+            const float crest = std::pow(std::max(0.0f, ring), 2.0f);
+            const float trough = std::max(0.0f, -ring);
+            c = c * (1 - 0.3f * trough) + Float3{0.18f, 0.30f, 0.28f} * crest;
             p.set(x, y, std::min(1.0f, c.x), std::min(1.0f, c.y), std::min(1.0f, c.z));
         }
     return p;
