@@ -303,7 +303,8 @@ Colour ivyLeaf(const textures::Noise& n, float x, float y, float u, float v, flo
 
 Colour broadLeaf(const textures::Noise& n, float x, float y, float u, float v, float& alpha) {
     const float along = std::clamp((y - 0.03f) / 0.94f, 0.0f, 1.0f);
-    const float half = 0.9f * std::pow(std::sin(kPi * std::pow(along, 0.8f)), 0.75f);
+    // the sine reaches a hair under 0 at the tip, where a fractional power has no value
+    const float half = 0.9f * std::pow(std::max(0.0f, std::sin(kPi * std::pow(along, 0.8f))), 0.75f);
     alpha = clamp01((half - std::abs(x)) / 0.05f) * (y > 0.02f && y < 0.98f ? 1.0f : 0.0f);
     const float edge = std::abs(x) / std::max(half, 0.05f);
     Colour c = mix(Colour{0.18f, 0.50f, 0.10f}, Colour{0.38f, 0.66f, 0.16f}, 0.5f * edge + 0.5f * n.fbm(u, v, 8, 3));
