@@ -151,26 +151,35 @@ struct Clump {
     std::uint32_t seed;
 };
 
+// One ring of `count` leaves round a clump's middle, each arching out at its own heading.
+struct LeafRing {
+    int count;
+    float phase;                        // of the first heading, in steps of the ring
+    float riseMin, riseMax;             // above the ground, radians
+    float lengthMin, lengthMax;
+    float widthMin, widthMax;
+    float footOut, footUp;              // where the leaves leave the middle
+    float fold, droop;                  // droop as a share of the length
+    UvRect cell;
+};
+
+void addLeafRing(Mesher& mesher, Random& random, const LeafRing& r, Float3 centre, float s) {
+    const Float3 up{0, 0, 1};
+    for (int i = 0; i < r.count; ++i) {
+        const float heading = kPi * 2 * (i + r.phase + random.range(-0.3f, 0.3f)) / r.count;
+        const float rise = random.range(r.riseMin, r.riseMax);
+        const Float3 dir{std::cos(heading) * std::cos(rise), std::sin(heading) * std::cos(rise), std::sin(rise)};
+        const float length = random.range(r.lengthMin, r.lengthMax) * s;
+        addLeaf(mesher, centre + Float3{std::cos(heading) * r.footOut, std::sin(heading) * r.footOut, r.footUp}, dir, up,
+                length, random.range(r.widthMin, r.widthMax) * s, r.fold, length * r.droop, r.cell, 3);
+    }
+}
+
 void addClump(Mesher& mesher, ModelMeshRecord& hull, const Clump& c, Float3 centre) {
     Random random(c.seed);
     const float s = c.scale;
-    const Float3 up{0, 0, 1};
-    for (int i = 0; i < c.straps; ++i) {
-        const float heading = kPi * 2 * (i + random.range(-0.3f, 0.3f)) / c.straps;
-        const float rise = random.range(0.75f, 1.25f);
-        const Float3 dir{std::cos(heading) * std::cos(rise), std::sin(heading) * std::cos(rise), std::sin(rise)};
-        const float length = random.range(42, 60) * s;
-        addLeaf(mesher, centre + Float3{std::cos(heading) * 3, std::sin(heading) * 3, 1}, dir, up, length,
-                random.range(9, 12) * s, 0.35f, length * 0.3f, kStrap, 3);
-    }
-    for (int i = 0; i < c.broads; ++i) {
-        const float heading = kPi * 2 * (i + 0.5f + random.range(-0.3f, 0.3f)) / c.broads;
-        const float rise = random.range(0.35f, 0.85f);
-        const Float3 dir{std::cos(heading) * std::cos(rise), std::sin(heading) * std::cos(rise), std::sin(rise)};
-        const float length = random.range(28, 40) * s;
-        addLeaf(mesher, centre + Float3{std::cos(heading) * 5, std::sin(heading) * 5, 2}, dir, up, length,
-                random.range(19, 25) * s, 0.3f, length * 0.25f, kBroad, 3);
-    }
+    addLeafRing(mesher, random, {c.straps, 0, 0.75f, 1.25f, 42, 60, 9, 12, 3, 1, 0.35f, 0.3f, kStrap}, centre, s);
+    addLeafRing(mesher, random, {c.broads, 0.5f, 0.35f, 0.85f, 28, 40, 19, 25, 5, 2, 0.3f, 0.25f, kBroad}, centre, s);
     for (int i = 0; i < c.stalks; ++i) {
         const float heading = random.range(0, kPi * 2), lean = random.range(4, 16) * s;
         const Float3 foot = centre + Float3{std::cos(heading) * 4, std::sin(heading) * 4, 0};
