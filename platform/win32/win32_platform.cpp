@@ -162,8 +162,14 @@ bool Win32Platform::switchDisplayMode(int width, int height) {
 
 void Win32Platform::restoreDisplayMode() {
     if (!modeSwitched_) return;
-    ChangeDisplaySettingsW(nullptr, 0);
-    if (originalMode_) tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, *originalMode_));
+    if (originalMode_) {
+        // The registry's settings are not always the mode the run found (Wine keeps them
+        // from the display it first saw): put back the recorded mode when they differ.
+        Win32GuardedDisplay().restoreMode(*originalMode_);
+        tellGuardian(encodeModeMessage(GuardianMessage::SaverMode, *originalMode_));
+    } else {
+        ChangeDisplaySettingsW(nullptr, 0);
+    }
     modeSwitched_ = false;
 }
 
