@@ -359,13 +359,17 @@ void AnimatedModel::transitionStep() {
 }
 
 void AnimatedModel::skin() {
+    // Each bone's rotation once as a matrix; every vertex and normal it moves uses that.
+    if (boneRotations_.size() != bones.size()) boneRotations_.resize(bones.size());
+    for (std::size_t b = 0; b < bones.size(); ++b) boneRotations_[b] = rotationOf(bones[b].skinRotation);
     const std::size_t v = static_cast<std::size_t>(vertexCount);
     for (std::size_t i = 0; i < v; ++i) {
         const float* w = &weights[i].x;
         Vec3 sum{};
         for (std::size_t k = 0; k < 3; ++k) {
-            const Bone& bone = bones[static_cast<std::size_t>(vertexBones_[3 * i + k])];
-            const Vec3 r = rotateVector(bone.skinRotation, positions[i] - bone.bindPosition);
+            const std::size_t b = static_cast<std::size_t>(vertexBones_[3 * i + k]);
+            const Bone& bone = bones[b];
+            const Vec3 r = boneRotations_[b].apply(positions[i] - bone.bindPosition);
             sum = sum + (r + bone.position) * w[k];
         }
         skinnedPositions[i] = sum;
@@ -373,8 +377,7 @@ void AnimatedModel::skin() {
     const std::size_t corners = static_cast<std::size_t>(3 * faceCount);
     for (std::size_t i = 0; i < corners; ++i) {
         const std::size_t vertex = static_cast<std::size_t>(cornerVertices_[i]);
-        const Bone& first = bones[static_cast<std::size_t>(vertexBones_[3 * vertex])];
-        skinnedNormals[i] = rotateVector(first.skinRotation, normals[i]);
+        skinnedNormals[i] = boneRotations_[static_cast<std::size_t>(vertexBones_[3 * vertex])].apply(normals[i]);
         DrawCorner& corner = drawCorners[i];
         corner.position = skinnedPositions[vertex];
         const Vec3& uv = uvs[static_cast<std::size_t>(cornerUvs_[i])];

@@ -140,6 +140,8 @@ private:
     std::vector<std::int32_t> vertexBones_;
     std::vector<std::int32_t> cornerVertices_;
     std::vector<std::int32_t> cornerUvs_;
+    // Each bone's skinRotation as a matrix, refreshed by every skin().
+    std::vector<Rotation3> boneRotations_;
 };
 
 // The mesh file in bytes (a null data pointer: missing). Complete, or an empty record

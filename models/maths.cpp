@@ -103,6 +103,14 @@ Vec3 rotateVector(Quat q, Vec3 v) {
     return {p.x, p.y, p.z};
 }
 
+Rotation3 rotationOf(Quat q) {
+    const float x = q.x, y = q.y, z = q.z, w = q.w;
+    const float xx = x * x, yy = y * y, zz = z * z, ww = w * w;
+    return {{ww + xx - yy - zz, 2.0f * (x * y - w * z), 2.0f * (x * z + w * y),
+             2.0f * (x * y + w * z), ww - xx + yy - zz, 2.0f * (y * z - w * x),
+             2.0f * (x * z - w * y), 2.0f * (y * z + w * x), ww - xx - yy + zz}};
+}
+
 void Mat4::fromQuat(Quat q) {
     const float x = q.x, y = q.y, z = q.z, w = q.w;
     m[0] = 1.0f - 2.0f * y * y - 2.0f * z * z;

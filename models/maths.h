@@ -60,6 +60,20 @@ Quat fromMat4(const Mat4& m);
 // v rotated by q: the vector part of q.(v, 1).conjugate(q).
 Vec3 rotateVector(Quat q, Vec3 v);
 
+// The linear map v -> rotateVector(q, v) as a 3x3 matrix, rows first: rotating many
+// vectors by one quaternion costs nine products each instead of two quaternion products.
+struct Rotation3 {
+    float m[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+
+    Vec3 apply(Vec3 v) const {
+        return {m[0] * v.x + m[1] * v.y + m[2] * v.z, m[3] * v.x + m[4] * v.y + m[5] * v.z,
+                m[6] * v.x + m[7] * v.y + m[8] * v.z};
+    }
+};
+
+// The matrix of q's sandwich product (exact for any q, unit or not).
+Rotation3 rotationOf(Quat q);
+
 // Sixteen floats passed to and read from OpenGL unchanged (OpenGL sees row r, column c
 // at m[4c + r]). Default construction gives the identity.
 struct Mat4 {

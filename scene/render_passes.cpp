@@ -210,6 +210,8 @@ void drawFaceGroup(const FaceGroup& group, VertexPool& pool, bool vertexBuffers,
     }
 }
 
+constexpr int kObjectsPerFlush = 16;
+
 void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& context) {
     context.vertexPool.bindArrays(scene.useVertexBuffers);
     scene.bufferReleased = false;
@@ -226,7 +228,15 @@ void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& 
     bool fogOn = fogged;
     const Vec3 eye =
         scene.cameras.empty() ? Vec3{} : scene.cameras[static_cast<std::size_t>(scene.currentCamera)].position;
+    int sinceFlush = 0;
     for (SceneObject* object : scene.visibleObjects) {
+        // Hand the driver what is queued every few objects: a software rasterizer then
+        // fills those pixels on its own threads while the rest of the frame is sent,
+        // instead of starting only at the swap.
+        if (++sinceFlush > kObjectsPerFlush) {
+            glFlush();
+            sinceFlush = 1;
+        }
         if (fogged && fogOn != reachesFog(*object, eye)) {
             fogOn = !fogOn;
             if (fogOn) {

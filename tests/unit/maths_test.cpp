@@ -54,6 +54,18 @@ TEST(Maths, HamiltonProductComposesRotations) {
     expectQuatNear(conjugate({1, 2, 3, 4}), {-1, -2, -3, 4});
 }
 
+TEST(Maths, RotationMatrixIsTheSandwichProduct) {
+    // Unit and non-unit quaternions: the matrix gives what rotateVector gives.
+    const Quat cases[] = {{0, 0, 0, 1}, {0.5f, -0.5f, 0.5f, 0.5f}, {0.1f, 0.7f, -0.2f, 0.67f}, {1, 2, 3, 4}};
+    const Vec3 v{3, -2, 5};
+    for (const Quat& q : cases) {
+        const Vec3 want = rotateVector(q, v), got = rotationOf(q).apply(v);
+        EXPECT_NEAR(got.x, want.x, 1e-4f * (1 + std::abs(want.x)));
+        EXPECT_NEAR(got.y, want.y, 1e-4f * (1 + std::abs(want.y)));
+        EXPECT_NEAR(got.z, want.z, 1e-4f * (1 + std::abs(want.z)));
+    }
+}
+
 TEST(Maths, SlerpEndsShortArcAndOppositeSign) {
     const float h = std::sqrt(0.5f);
     const Quat a{0, 0, 0, 1};
