@@ -77,6 +77,22 @@ void addLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float lengt
     }
 }
 
+// A leaf lying flat, for ivy on a wall seen from the room: one quad from `base` along
+// `dir`, its face towards `facing`, the tip `droop` below the line.
+void addFlatLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float length, float width, float droop,
+                 UvRect uv) {
+    dir = normalised(dir);
+    Float3 side = cross(dir, facing);
+    if (content::length(side) < 1e-3f) side = cross(dir, Float3{1, 0, 0});
+    side = normalised(side);
+    const Float3 up = cross(side, dir);
+    const Float3 tip = base + dir * length - up * droop, half = side * (width * 0.5f);
+    const int a = mesher.vertex(base - half, uv.u0, uv.v0), b = mesher.vertex(base + half, uv.u1, uv.v0);
+    const int c = mesher.vertex(tip + half, uv.u1, uv.v1), d = mesher.vertex(tip - half, uv.u0, uv.v1);
+    mesher.triangle(a, b, c, up);
+    mesher.triangle(a, c, d, up);
+}
+
 // A flower head `size` across centred on `centre`, cupped, its face towards `facing`.
 void addFlower(Mesher& mesher, Float3 centre, Float3 facing, float size, int flower, float turn) {
     facing = normalised(facing);
@@ -84,7 +100,8 @@ void addFlower(Mesher& mesher, Float3 centre, Float3 facing, float size, int flo
     across = normalised(across);
     const Float3 other = cross(facing, across);
     const Float3 dir = across * std::cos(turn) + other * std::sin(turn);
-    addLeaf(mesher, centre - dir * (size * 0.5f), dir, facing, size, size, -0.35f, 0, flowerCell(flower));
+    // No droop: one row gives the same surface as more.
+    addLeaf(mesher, centre - dir * (size * 0.5f), dir, facing, size, size, -0.35f, 0, flowerCell(flower), 1);
 }
 
 PropModel finish(std::string name, PropMount mount, ModelMeshRecord hull) {
@@ -129,7 +146,7 @@ PropModel climber() {
                 const float a = random.range(-1.3f, 0.4f);
                 const Float3 dir{right * std::cos(a), random.range(0.3f, 0.7f), std::sin(a)};
                 const float size = random.range(15, 21);
-                addLeaf(mesher, base, dir, out, size, size * 0.95f, 0.3f, 1.5f, kIvy, 1);  // ivy lies flat: one row
+                addFlatLeaf(mesher, base, dir, out, size, size * 0.95f, 1.5f, kIvy);
             }
             if (random.unit() < 0.12f) {
                 const Float3 centre = at + Float3{random.range(-12, 12), random.range(10, 14), random.range(-5, 5)};
@@ -220,7 +237,7 @@ PropModel hangingBasket() {
         const Float3 base{std::cos(a) * r, std::sin(a) * r, rimZ + 2};
         const Float3 dir{std::cos(a), std::sin(a), random.range(0.2f, 0.9f)};
         const float size = random.range(13, 17);
-        addLeaf(mesher, base, dir, up, size, size * 0.95f, 0.3f, 2, kIvy);
+        addLeaf(mesher, base, dir, up, size, size * 0.95f, 0.3f, 2, kIvy, 1);
     }
     const int strands = 14;
     for (int i = 0; i < strands; ++i) {
@@ -238,7 +255,7 @@ PropModel hangingBasket() {
                 const Float3 across = cross(outward, up) * side;
                 const Float3 dir = normalised(across * 0.8f + outward * 0.3f + Float3{0, 0, random.range(-0.9f, -0.2f)});
                 const float size = random.range(10, 14);
-                addLeaf(mesher, at, dir, outward, size, size * 0.95f, 0.3f, 1.5f, kIvy);
+                addLeaf(mesher, at, dir, outward, size, size * 0.95f, 0.3f, 1.5f, kIvy, 1);
             }
         }
     }
