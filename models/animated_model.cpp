@@ -166,7 +166,7 @@ Animation readAnimation(std::string_view modelName, std::span<const std::uint8_t
     }
     Animation animation;
     animation.frameCount = std::min(storedFrames, Animation::maxFrames);
-    animation.frames.assign(static_cast<std::size_t>(Animation::maxTracks * animation.frameCount), zeroMat4);
+    std::vector<Mat4> frames(static_cast<std::size_t>(Animation::maxTracks * animation.frameCount), zeroMat4);
     bool skippedTrack = false;
     for (std::int32_t k = 0; k < readTracks; ++k) {
         const std::int32_t bone = reader.readInt32();
@@ -174,7 +174,7 @@ Animation readAnimation(std::string_view modelName, std::span<const std::uint8_t
         if (usable) {
             animation.trackBones.push_back(bone);
             for (std::int32_t i = 0; i < animation.frameCount; ++i) {
-                animation.frames[static_cast<std::size_t>(bone * animation.frameCount + i)] = readBoneMatrix(reader);
+                frames[static_cast<std::size_t>(bone * animation.frameCount + i)] = readBoneMatrix(reader);
             }
             reader.skip(std::int64_t(storedFrames - animation.frameCount) * 48);
         } else {
@@ -183,6 +183,7 @@ Animation readAnimation(std::string_view modelName, std::span<const std::uint8_t
         }
     }
     if (reader.failed()) return reject();
+    animation.frames = std::make_shared<const std::vector<Mat4>>(std::move(frames));
     animation.trackCount = static_cast<std::int32_t>(animation.trackBones.size());
     status.complete = reader.atEnd();
     if (storedFrames > animation.frameCount) status.error = "frames past the 500th ignored";
@@ -190,6 +191,16 @@ Animation readAnimation(std::string_view modelName, std::span<const std::uint8_t
     else if (skippedTrack) status.error = "track for a bone number outside 0..59 skipped";
     else if (!status.complete) status.error = "bytes after the last track";
     return animation;
+}
+
+void AnimatedModel::shareFrames(const AnimatedModel& other) {
+    const std::size_t n = std::min(animations.size(), other.animations.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        Animation& mine = animations[i];
+        const Animation& theirs = other.animations[i];
+        if (mine.frames != theirs.frames && mine.frameCount == theirs.frameCount && *mine.frames == *theirs.frames)
+            mine.frames = theirs.frames;
+    }
 }
 
 void AnimatedModel::setMesh(AnimatedMeshFile mesh, TextureId meshTexture) {

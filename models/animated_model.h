@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,8 +37,9 @@ struct Animation {
 
     std::int32_t frameCount = 0;
     // Bone-local matrices addressed by (bone number, frame): frames[bone * frameCount +
-    // frame]; all zero until filled.
-    std::vector<Mat4> frames;
+    // frame]; all zero until filled. Never changed once read, so the instances of one
+    // model share one table.
+    std::shared_ptr<const std::vector<Mat4>> frames = std::make_shared<const std::vector<Mat4>>();
     std::vector<std::int32_t> trackBones;  // bone numbers, in track order
     std::int32_t trackCount = 0;
     std::int32_t currentFrame = 0;
@@ -47,7 +49,7 @@ struct Animation {
 
     // The matrix of bone at frame (both in range).
     const Mat4& frame(std::int32_t bone, std::int32_t index) const {
-        return frames[static_cast<std::size_t>(bone * frameCount + index)];
+        return (*frames)[static_cast<std::size_t>(bone * frameCount + index)];
     }
 };
 
@@ -91,6 +93,9 @@ public:
     void setMesh(AnimatedMeshFile mesh, TextureId meshTexture);
     // The playback start values the scene sets after loading.
     void startPlayback();
+    // Takes other's frame tables for the animations whose tables hold the same matrices
+    // (another instance of the same model), so that one copy serves both.
+    void shareFrames(const AnimatedModel& other);
     // Playback (or transition) for time step d, then pose, skinning, normals and corners.
     void advance(float d);
     // Draws the skinned mesh from client memory (no vertex buffer may be bound); the

@@ -1,7 +1,10 @@
 #include "scene/scene_loader.h"
 
+#include <map>
+
 #include "assets/pak_archive.h"
 #include "assets/texture_manager.h"
+#include "models/animated_model.h"
 #include "models/model_manager.h"
 #include "scene/scene_builder.h"
 #include "scene/scene_graph.h"
@@ -35,8 +38,13 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     const TextureSource textures = [&context](const std::string& texture) {
         return context.textures.getTexture(texture, -1);
     };
-    services.makeAnimatedModel = [&files, &textures](const std::string& name, const Quat& rotation) {
-        return makeAnimatedModel(files, textures, name, rotation);
+    // The first instance of each animated model; later ones share its frame tables.
+    std::map<std::string, const AnimatedModel*> firstAnimated;
+    services.makeAnimatedModel = [&files, &textures, &firstAnimated](const std::string& name, const Quat& rotation) {
+        OwnedAnimatedModel model = makeAnimatedModel(files, textures, name, rotation);
+        const auto [first, inserted] = firstAnimated.emplace(name, model.get());
+        if (!inserted) model->shareFrames(*first->second);
+        return model;
     };
     services.messageBox = [&platform](std::string_view text, std::string_view caption) {
         platform.messageBox(text, caption);

@@ -130,6 +130,27 @@ TEST(AnimatedModel, BindPoseFrameSkinsToBindPositionsMinusTheRootOffset) {
     expectNear(model.skinnedNormals[1], {1, 0, 0});
 }
 
+TEST(AnimatedModel, InstancesOfOneModelShareTheirFrameTablesOnly) {
+    Files files;
+    files.files["Models/plant.BSA"] = test::writeBsaMesh(stem());
+    files.files["Models/plant_anim.BSA"] = stemAnimation(300);
+    files.files["Models/other.BSA"] = test::writeBsaMesh(stem());
+    files.files["Models/other_anim.BSA"] = stemAnimation(299);
+    AnimatedModel first = loaded(files), second = loaded(files), other = loaded(files, "other");
+    ASSERT_NE(first.animations[0].frames, second.animations[0].frames);
+    second.shareFrames(first);
+    other.shareFrames(first);  // other matrices: keeps its own table
+    EXPECT_EQ(first.animations[0].frames, second.animations[0].frames);
+    EXPECT_NE(first.animations[0].frames, other.animations[0].frames);
+    // Playback stays each instance's own: the second runs ahead, the first is untouched.
+    first.startPlayback();
+    second.startPlayback();
+    for (int frame = 0; frame < 40; ++frame) second.advance(1.0f);
+    first.advance(1.0f);
+    EXPECT_LT(first.skinnedPositions[1].z + 1, second.skinnedPositions[1].z);
+    EXPECT_EQ(first.animations[0].frame(1, 2)[11], 2.0f);
+}
+
 TEST(AnimatedModel, SkinningFollowsTheBonesWithTruncatedIndices) {
     BsaMesh m;
     for (int i = 0; i < 26; ++i) {
