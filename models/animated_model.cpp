@@ -243,6 +243,7 @@ void AnimatedModel::setMesh(AnimatedMeshFile mesh, TextureId meshTexture) {
 
     bones = std::move(mesh.bones);
     boneCount = static_cast<std::int32_t>(bones.size());
+    boneRotations_.assign(bones.size(), Rotation3{});
     rootBones.clear();
     for (std::int32_t i = 0; i < boneCount; ++i) {
         if (bones[static_cast<std::size_t>(i)].parentName == sceneRootName &&
@@ -371,7 +372,6 @@ void AnimatedModel::transitionStep() {
 
 void AnimatedModel::skin() {
     // Each bone's rotation once as a matrix; every vertex and normal it moves uses that.
-    if (boneRotations_.size() != bones.size()) boneRotations_.resize(bones.size());
     for (std::size_t b = 0; b < bones.size(); ++b) boneRotations_[b] = rotationOf(bones[b].skinRotation);
     const std::size_t v = static_cast<std::size_t>(vertexCount);
     for (std::size_t i = 0; i < v; ++i) {

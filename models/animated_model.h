@@ -145,7 +145,7 @@ private:
     std::vector<std::int32_t> vertexBones_;
     std::vector<std::int32_t> cornerVertices_;
     std::vector<std::int32_t> cornerUvs_;
-    // Each bone's skinRotation as a matrix, refreshed by every skin().
+    // Each bone's skinRotation as a matrix (one per bone, sized at load), refreshed by every skin().
     std::vector<Rotation3> boneRotations_;
 };
 

@@ -100,7 +100,7 @@ Picture starSky(std::uint32_t seed, bool glow) {
     const int size = 512;
     TileNoise n(seed ^ 0x5A5A);
     std::vector<float> band(size * size);
-    std::vector<Colour> sky(size * size);
+    Picture p(size, size, 3);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
@@ -121,12 +121,6 @@ Picture starSky(std::uint32_t seed, bool glow) {
             const float rose = std::pow(std::max(0.0f, n.fbm(u + 0.7f, v + 0.2f, 4, 4) - 0.55f) * 3.2f, 2.0f) * halo;
             const float teal = std::pow(std::max(0.0f, n.fbm(u + 0.1f, v + 0.9f, 4, 4) - 0.57f) * 3.2f, 2.0f) * (0.3f + halo);
             c = {c.r + 0.30f * rose + 0.02f * teal, c.g + 0.06f * rose + 0.16f * teal, c.b + 0.14f * rose + 0.17f * teal};
-            sky[y * size + x] = c;
-        }
-    Picture p(size, size, 3);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Colour c = sky[y * size + x];
             p.set(x, y, std::min(1.0f, c.r), std::min(1.0f, c.g), std::min(1.0f, c.b));
         }
     // Star colours from hot to cool, as the eye sees them.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tools/content/content_math.h"
 #include "tools/content/props/prop_mesh.h"
@@ -49,16 +50,21 @@ struct Mesher {
     }
 };
 
+// The across and upper-face directions of a leaf along the unit `dir` facing `facing`.
+std::pair<Float3, Float3> leafAxes(Float3 dir, Float3 facing) {
+    Float3 side = cross(dir, facing);
+    if (content::length(side) < 1e-3f) side = cross(dir, Float3{1, 0, 0});
+    side = normalised(side);
+    return {side, cross(side, dir)};
+}
+
 // A leaf from `base` along `dir`, its upper face towards `facing`: `rows` rows folded
 // along the midrib (the edges `fold` times the half width below it), the tip drooping by
 // `droop`. The atlas cell spans it, u across and v from base to tip.
 void addLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float length, float width, float fold,
              float droop, UvRect uv, int rows = 2) {
     dir = normalised(dir);
-    Float3 side = cross(dir, facing);
-    if (content::length(side) < 1e-3f) side = cross(dir, Float3{1, 0, 0});
-    side = normalised(side);
-    const Float3 up = cross(side, dir);
+    const auto [side, up] = leafAxes(dir, facing);
     std::vector<int> left, mid, right;
     for (int i = 0; i <= rows; ++i) {
         const float t = static_cast<float>(i) / rows;
@@ -82,10 +88,7 @@ void addLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float lengt
 void addFlatLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float length, float width, float droop,
                  UvRect uv) {
     dir = normalised(dir);
-    Float3 side = cross(dir, facing);
-    if (content::length(side) < 1e-3f) side = cross(dir, Float3{1, 0, 0});
-    side = normalised(side);
-    const Float3 up = cross(side, dir);
+    const auto [side, up] = leafAxes(dir, facing);
     const Float3 tip = base + dir * length - up * droop, half = side * (width * 0.5f);
     const int a = mesher.vertex(base - half, uv.u0, uv.v0), b = mesher.vertex(base + half, uv.u1, uv.v0);
     const int c = mesher.vertex(tip + half, uv.u1, uv.v1), d = mesher.vertex(tip - half, uv.u0, uv.v1);
