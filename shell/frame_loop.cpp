@@ -182,13 +182,17 @@ void runLoop(Runtime& runtime) {
         if (!hosted) pollInput(platform, runtime.runMode);
 
         const auto frameEnd = RunStatistics::Clock::now();
-        if (runtime.controls.benchmark) stats.cpuAtLastFrameMs = RunStatistics::processCpuMs();
+        if (runtime.controls.benchmark) {
+            stats.cpuAtLastFrameMs = RunStatistics::processCpuMs();
+            stats.threadCpuAtLastFrameMs = RunStatistics::threadCpuMs();
+        }
         if (!stats.firstFrameMs) {
             // The first frame is a start-up phase of its own: the driver builds the code
             // for most of the scene's drawing states while it draws it.
             stats.endPhase("firstSceneFrame");
             stats.firstFrameMs = std::chrono::duration<double, std::milli>(frameEnd - stats.processStart).count();
             stats.cpuAtFirstFrameMs = stats.cpuAtLastFrameMs;
+            stats.threadCpuAtFirstFrameMs = stats.threadCpuAtLastFrameMs;
         } else if (!runtime.passMeter.active) {
             // A measured frame is fenced pass by pass: its time is not a frame's time.
             stats.frameMs.push_back(std::chrono::duration<double, std::milli>(frameEnd - stats.lastFrameEnd).count());

@@ -29,6 +29,12 @@ double RunStatistics::processCpuMs() {
     return cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1.0e6;
 }
 
+double RunStatistics::threadCpuMs() {
+    timespec cpu{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) != 0) return 0.0;
+    return cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1.0e6;
+}
+
 void exitEarly(Runtime& runtime, int exitCode) {
     RenderWindow& w = runtime.window;
     restoreGamma(w, runtime.platform);
@@ -254,6 +260,8 @@ std::string benchmarkJson(const Runtime& runtime) {
     const double cpuMs = std::max(0.0, s.cpuAtLastFrameMs - s.cpuAtFirstFrameMs);
     out << ",\"cpuMs\":" << cpuMs << ",\"cpuMsPerFrame\":" << (f.empty() ? 0.0 : cpuMs / f.size())
         << ",\"coresUsed\":" << (wallMs > 0.0 ? cpuMs / wallMs : 0.0);
+    const double renderThreadMs = std::max(0.0, s.threadCpuAtLastFrameMs - s.threadCpuAtFirstFrameMs);
+    out << ",\"renderThreadMsPerFrame\":" << (f.empty() ? 0.0 : renderThreadMs / f.size());
     const double counted = f.empty() ? 1.0 : static_cast<double>(f.size());
     out << ",\"objectsDrawn\":" << s.objectsDrawn / counted << ",\"portalsPassed\":" << s.portalsPassed / counted
         << ",\"particlesAlive\":" << s.particlesAlive / counted;

@@ -86,12 +86,18 @@ struct RunStatistics {
     // frame ended, in milliseconds.
     double cpuAtFirstFrameMs = 0.0;
     double cpuAtLastFrameMs = 0.0;
+    // The same for the render thread alone: the driver's vertex and set-up work and ours,
+    // without its rasterizer threads.
+    double threadCpuAtFirstFrameMs = 0.0;
+    double threadCpuAtLastFrameMs = 0.0;
     double peakRssMb = 0.0;  // peak resident memory, read from the system by the entry point
 
     // Closes the current start-up phase under a name.
     void endPhase(const std::string& name);
     // The processor time this process has used so far, every thread counted.
     static double processCpuMs();
+    // The processor time the calling thread has used so far.
+    static double threadCpuMs();
 };
 
 struct Runtime;

@@ -1,7 +1,8 @@
 // The still greenhouse plants: those that stand free show a good part of their leaves from
 // any side (folded leaves and cupped flowers never line up into slivers, as crossed cards
 // would from above or a billboard from its edge), and their atlas cuts the
-// leaf and flower outlines out with alpha while the wood, wicker and pot stay solid.
+// leaf and flower outlines out with alpha while the wood, wicker and pot stay solid; the
+// climber's ivy card is drawn wherever it is painted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,10 +52,17 @@ TEST(GreenhousePlants, EverySideShowsAGoodShareOfTheLeaves) {
     }
 }
 
+const content::Picture& pictureNamed(const std::vector<content::props::PropTexture>& textures,
+                                     const std::string& name) {
+    const auto found = std::find_if(textures.begin(), textures.end(),
+                                    [&name](const content::props::PropTexture& t) { return t.fileName == name; });
+    EXPECT_NE(found, textures.end()) << name;
+    return found == textures.end() ? textures.front().picture : found->picture;
+}
+
 TEST(GreenhousePlants, TheAtlasCutsLeavesAndFlowersOutAndKeepsTheRestSolid) {
     const auto textures = content::props::makeGreenhousePlantTextures(1);
-    ASSERT_EQ(textures.size(), 1u);
-    const content::Picture& atlas = textures[0].picture;
+    const content::Picture& atlas = pictureNamed(textures, "tex_greenery.tga");
     ASSERT_EQ(atlas.components, 4);
     // the top half holds the leaves and flowers, the bottom half wood, wicker, bark and clay
     for (int column = 0; column < 4; ++column) {
@@ -72,6 +80,50 @@ TEST(GreenhousePlants, TheAtlasCutsLeavesAndFlowersOutAndKeepsTheRestSolid) {
         EXPECT_GT(cut, half / 10);  // and cuts away what lies round them
         EXPECT_EQ(solid, half);
     }
+}
+
+// The climber's vines are painted on a card drawn as trimmed cells: every texel a leaf,
+// flower or stem left opaque must lie inside a cell the model draws, and the cells must
+// leave out a good part of the card's clear texels, which the alpha test would shade.
+TEST(GreenhousePlants, TheIvyCardIsDrawnWhereverItsPaintIsAndLittleElsewhere) {
+    const auto textures = content::props::makeGreenhousePlantTextures(1);
+    const content::Picture& card = pictureNamed(textures, "tex_ivycard.tga");
+    ASSERT_EQ(card.components, 4);
+    const auto models = content::props::makeGreenhousePlantModels();
+    const auto climber = std::find_if(models.begin(), models.end(), [](const auto& m) { return m.name == "climber"; });
+    ASSERT_NE(climber, models.end());
+    const auto ivy = std::find_if(climber->model.meshes.begin(), climber->model.meshes.end(),
+                                  [](const content::ModelMeshRecord& m) { return m.baseTexture == "tex_ivycard.tga"; });
+    ASSERT_NE(ivy, climber->model.meshes.end());
+    std::vector<bool> drawn(static_cast<std::size_t>(card.width) * card.height, false);
+    for (const auto& uv : ivy->uvFaces) {
+        float u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+        for (const int i : uv) {
+            u0 = std::min(u0, ivy->uvs[i].x), u1 = std::max(u1, ivy->uvs[i].x);
+            v0 = std::min(v0, ivy->uvs[i].y), v1 = std::max(v1, ivy->uvs[i].y);
+        }
+        // the cells are axis-aligned rectangles of texels: each triangle's box is half of one
+        for (int y = 0; y < card.height; ++y)
+            for (int x = 0; x < card.width; ++x) {
+                const float u = (x + 0.5f) / card.width, v = (y + 0.5f) / card.height;
+                if (u > u0 && u < u1 && v > v0 && v < v1) drawn[static_cast<std::size_t>(y) * card.width + x] = true;
+            }
+    }
+    int painted = 0, lost = 0, clearDrawn = 0, clear = 0;
+    for (int y = 0; y < card.height; ++y)
+        for (int x = 0; x < card.width; ++x) {
+            const bool inside = drawn[static_cast<std::size_t>(y) * card.width + x];
+            if (card.at(x, y)[3] > 153) {
+                ++painted;
+                lost += !inside;
+            } else {
+                ++clear;
+                clearDrawn += inside;
+            }
+        }
+    EXPECT_GT(painted, card.width * card.height / 4);
+    EXPECT_EQ(lost, 0);
+    EXPECT_LT(clearDrawn, clear * 3 / 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tools/content/props/greenhouse_plants.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -83,19 +84,6 @@ void addLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float lengt
     }
 }
 
-// A leaf lying flat, for ivy on a wall seen from the room: one quad from `base` along
-// `dir`, its face towards `facing`, the tip `droop` below the line.
-void addFlatLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float length, float width, float droop,
-                 UvRect uv) {
-    dir = normalised(dir);
-    const auto [side, up] = leafAxes(dir, facing);
-    const Float3 tip = base + dir * length - up * droop, half = side * (width * 0.5f);
-    const int a = mesher.vertex(base - half, uv.u0, uv.v0), b = mesher.vertex(base + half, uv.u1, uv.v0);
-    const int c = mesher.vertex(tip + half, uv.u1, uv.v1), d = mesher.vertex(tip - half, uv.u0, uv.v1);
-    mesher.triangle(a, b, c, up);
-    mesher.triangle(a, c, d, up);
-}
-
 // A flower head `size` across centred on `centre`, cupped, its face towards `facing`.
 void addFlower(Mesher& mesher, Float3 centre, Float3 facing, float size, int flower, float turn) {
     facing = normalised(facing);
@@ -114,19 +102,34 @@ PropModel finish(std::string name, PropMount mount, ModelMeshRecord hull) {
     return out;
 }
 
-// Ivy and clematis on a painted trellis 340 wide from 40 to 430 high, its back on the
-// wall (y = 0), the leaves standing up to 25 out from it.
-PropModel climber() {
-    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kAtlas);
-    Mesher mesher{hull};
+// The ivy of a climber, as pieces to be painted onto its cards: a leaf or a flower is
+// the parallelogram with corners base, base + across, base + along + across and
+// base + along (its atlas cell spanning across with u, along with v); a stem is the
+// segment from base to base + along.
+struct IvyPiece {
+    enum Kind { Leaf, Flower, Stem } kind;
+    Float3 base, along, across;
+    UvRect cell;
+    float shade;  // light on the piece's own face, 1 for one facing up and out
+};
+
+constexpr const char* kIvyCard = "tex_ivycard.tga";
+constexpr float kCardDepth = 10;  // how far the card stands in front of the wall
+constexpr int kCardTexels = 512;  // the card's picture, square
+constexpr int kCardCells = 8;     // the card is drawn as up to 8 x 8 trimmed cells
+
+float faceShade(Float3 face) {
+    const Float3 light = normalised(Float3{-0.25f, 0.75f, 0.6f});
+    return 0.72f + 0.48f * std::max(0.0f, dot(normalised(face), light));
+}
+
+// Ten vines up a trellis 340 wide from 40 to 430 high, each a stem of nodes 11 apart with
+// a pair of ivy leaves at every node and more on its side shoots, clematis and roses
+// among them; the leaves stand out from 6 to about 25 from the wall.
+std::vector<IvyPiece> ivyPieces() {
+    std::vector<IvyPiece> pieces;
     Random random(71);
     const float half = 170, bottom = 40, top = 430;
-    for (int i = 0; i <= 10; ++i) {
-        const float x = -half + 34.0f * i;
-        addBoxMapped(hull, {x - 1.5f, 1, bottom}, {x + 1.5f, 3.5f, top}, kTrellis);
-    }
-    for (float z = bottom + 10; z < top; z += 35) addBoxMapped(hull, {-half - 2, 3.5f, z - 1.5f}, {half + 2, 5.5f, z + 1.5f}, kTrellis);
-    const Float3 out{0, 1, 0};
     const int vines = 10;
     for (int i = 0; i < vines; ++i) {
         float x = -half + 2 * half * (i + 0.5f) / vines + random.range(-10, 10);
@@ -137,29 +140,131 @@ PropModel climber() {
             at = {x, 6 + random.range(0, 4), at.z + 11};
             // the stem in pieces of two nodes each
             if (step % 2 == 1) {
-                addRod(hull, stem, at, 1.0f, 3, kBark);
+                pieces.push_back({IvyPiece::Stem, stem, at - stem, {}, kBark, 1.0f});
                 stem = at;
             }
-            // a pair of leaves at every node, more on the side shoots every few nodes
             const int leaves = step % 4 == 2 ? 5 : 2;
             for (int l = 0; l < leaves; ++l) {
                 const float right = (l % 2 == 0) ? 1.0f : -1.0f;
                 const float spread = l < 2 ? random.range(0, 5) : random.range(8, 24);
                 const Float3 base = at + Float3{right * spread, random.range(0, 4), random.range(-4, 4)};
                 const float a = random.range(-1.3f, 0.4f);
-                const Float3 dir{right * std::cos(a), random.range(0.3f, 0.7f), std::sin(a)};
-                const float size = random.range(15, 21);
-                addFlatLeaf(mesher, base, dir, out, size, size * 0.95f, 1.5f, kIvy);
+                const Float3 dir = normalised(Float3{right * std::cos(a), random.range(0.3f, 0.7f), std::sin(a)});
+                const float size = random.range(15, 21), width = size * 0.95f;
+                const auto [side, up] = leafAxes(dir, Float3{0, 1, 0});
+                const Float3 along = dir * size - up * 1.5f;  // the tip droops a little
+                pieces.push_back({IvyPiece::Leaf, base - side * (width * 0.5f), along, side * width, kIvy, faceShade(up)});
             }
             if (random.unit() < 0.12f) {
                 const Float3 centre = at + Float3{random.range(-12, 12), random.range(10, 14), random.range(-5, 5)};
-                const Float3 facing{random.range(-0.4f, 0.4f), 1, random.range(-0.2f, 0.5f)};
-                addFlower(mesher, centre, facing, random.range(11, 15), random.unit() < 0.6f ? kClematis : kRose,
-                          random.range(0, 6.3f));
+                const Float3 facing = normalised(Float3{random.range(-0.4f, 0.4f), 1, random.range(-0.2f, 0.5f)});
+                const float size = random.range(11, 15);
+                const int kind = random.unit() < 0.6f ? kClematis : kRose;
+                const float turn = random.range(0, 6.3f);
+                Float3 across = normalised(cross(facing, std::abs(facing.z) < 0.9f ? Float3{0, 0, 1} : Float3{1, 0, 0}));
+                const Float3 other = cross(facing, across);
+                const Float3 dir = across * std::cos(turn) + other * std::sin(turn);
+                const auto [side, up] = leafAxes(dir, facing);
+                const Float3 base = centre - dir * (size * 0.5f) - side * (size * 0.5f);
+                pieces.push_back({IvyPiece::Flower, base, dir * size, side * size, flowerCell(kind), faceShade(up)});
             }
         }
     }
-    return finish("climber", PropMount::Wall, std::move(hull));
+    return pieces;
+}
+
+// Where the card lies on the wall: every piece seen from the front, with a clear margin.
+// Texel x runs with the wall's x, texel y down from the card's top.
+struct CardArea {
+    float x0, x1, z0, z1;
+
+    float texelX(float x) const { return (x - x0) * kCardTexels / (x1 - x0); }
+    float texelY(float z) const { return (z1 - z) * kCardTexels / (z1 - z0); }
+    float wallX(float tx) const { return x0 + tx * (x1 - x0) / kCardTexels; }
+    float wallZ(float ty) const { return z1 - ty * (z1 - z0) / kCardTexels; }
+};
+
+// The corners of a piece as the front sees it: base, base + along, base + across and
+// base + along + across.
+std::array<Float3, 4> corners(const IvyPiece& p) {
+    return {p.base, p.base + p.along, p.base + p.across, p.base + p.along + p.across};
+}
+
+CardArea cardArea(const std::vector<IvyPiece>& pieces) {
+    CardArea a{1e9f, -1e9f, 1e9f, -1e9f};
+    for (const IvyPiece& p : pieces) {
+        for (const Float3 q : corners(p)) {
+            a.x0 = std::min(a.x0, q.x), a.x1 = std::max(a.x1, q.x);
+            a.z0 = std::min(a.z0, q.z), a.z1 = std::max(a.z1, q.z);
+        }
+    }
+    const float margin = 6;
+    return {a.x0 - margin, a.x1 + margin, a.z0 - margin, a.z1 + margin};
+}
+
+// A rectangle of whole texels, x0 <= x < x1 and y0 <= y < y1.
+struct TexelRect {
+    int x0, y0, x1, y1;
+};
+
+// The parts of the card that hold ivy: the card cut into a grid of cells, each trimmed to
+// the texels its pieces' outlines reach (a texel of padding round each piece, so nothing
+// of a leaf or its filtered edge is cut off); cells without ivy are left out. The alpha
+// test would shade every texel drawn, clear or not.
+std::vector<TexelRect> cardCells(const std::vector<IvyPiece>& pieces, const CardArea& area) {
+    const int n = kCardTexels, cell = n / kCardCells;
+    std::vector<TexelRect> trim(kCardCells * kCardCells, TexelRect{n, n, 0, 0});
+    std::vector<bool> covered(static_cast<std::size_t>(n) * n, false);
+    for (const IvyPiece& p : pieces) {
+        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+        for (const Float3 q : corners(p)) {
+            x0 = std::min(x0, area.texelX(q.x)), x1 = std::max(x1, area.texelX(q.x));
+            y0 = std::min(y0, area.texelY(q.z)), y1 = std::max(y1, area.texelY(q.z));
+        }
+        const float pad = p.kind == IvyPiece::Stem ? 3 : 1;
+        const int tx0 = std::max(0, static_cast<int>(x0 - pad)), tx1 = std::min(n, static_cast<int>(x1 + pad) + 1);
+        const int ty0 = std::max(0, static_cast<int>(y0 - pad)), ty1 = std::min(n, static_cast<int>(y1 + pad) + 1);
+        for (int y = ty0; y < ty1; ++y)
+            for (int x = tx0; x < tx1; ++x) {
+                TexelRect& r = trim[static_cast<std::size_t>(y / cell * kCardCells + x / cell)];
+                r = {std::min(r.x0, x), std::min(r.y0, y), std::max(r.x1, x + 1), std::max(r.y1, y + 1)};
+            }
+    }
+    std::vector<TexelRect> cells;
+    for (const TexelRect& r : trim) {
+        if (r.x0 < r.x1) cells.push_back(r);
+    }
+    return cells;
+}
+
+// Ivy and clematis on a painted trellis 340 wide from 40 to 430 high, its back on the
+// wall (y = 0). The trellis is modelled; the vines are painted onto a card just in front
+// of it as the room sees them: a few dozen triangles in place of thousands of small
+// overlapping leaves, each of which the alpha test would shade whole.
+PropModel climber() {
+    ModelMeshRecord hull = makeMesh("Hull", "Scene Root", kAtlas);
+    const float half = 170, bottom = 40, top = 430;
+    for (int i = 0; i <= 10; ++i) {
+        const float x = -half + 34.0f * i;
+        addBoxMapped(hull, {x - 1.5f, 1, bottom}, {x + 1.5f, 3.5f, top}, kTrellis);
+    }
+    for (float z = bottom + 10; z < top; z += 35) addBoxMapped(hull, {-half - 2, 3.5f, z - 1.5f}, {half + 2, 5.5f, z + 1.5f}, kTrellis);
+    ModelMeshRecord ivy = makeMesh("Ivy", "Hull", kIvyCard);
+    const std::vector<IvyPiece> pieces = ivyPieces();
+    const CardArea area = cardArea(pieces);
+    const float y = kCardDepth, n = kCardTexels;
+    for (const TexelRect& r : cardCells(pieces, area)) {
+        const float left = area.wallX(r.x0), right = area.wallX(r.x1);
+        const float high = area.wallZ(r.y0), low = area.wallZ(r.y1);
+        // Seen from the room (+y); texel rows run down the wall.
+        addQuad(ivy, {right, y, low}, {left, y, low}, {left, y, high}, {right, y, high},
+                {r.x1 / n, r.y1 / n, r.x0 / n, r.y0 / n});
+    }
+    PropModel out{"climber", PropMount::Wall, {}};
+    out.model.meshes.push_back(std::move(hull));
+    out.model.meshes.push_back(std::move(ivy));
+    addCollisionBox(out.model);
+    return out;
 }
 
 // A clump for a bed: striped strap leaves and broad leaves arching out of the middle,
@@ -439,6 +544,114 @@ Picture greeneryAtlas(std::uint32_t seed) {
     return p;
 }
 
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+// The picture at (u, v), both 0..1 across the whole picture, filtered between its four
+// nearest texels; rows run with v.
+Rgba sample(const Picture& p, float u, float v) {
+    const float x = std::clamp(u * p.width - 0.5f, 0.0f, p.width - 1.0f);
+    const float y = std::clamp(v * p.height - 0.5f, 0.0f, p.height - 1.0f);
+    const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    const int x1 = std::min(x0 + 1, p.width - 1), y1 = std::min(y0 + 1, p.height - 1);
+    const float fx = x - x0, fy = y - y0;
+    Rgba out;
+    const auto add = [&](int px, int py, float w) {
+        const std::uint8_t* t = p.at(px, py);
+        out.r += w * t[0], out.g += w * t[1], out.b += w * t[2], out.a += w * t[3];
+    };
+    add(x0, y0, (1 - fx) * (1 - fy));
+    add(x1, y0, fx * (1 - fy));
+    add(x0, y1, (1 - fx) * fy);
+    add(x1, y1, fx * fy);
+    const float k = 1.0f / 255;
+    return {out.r * k, out.g * k, out.b * k, out.a * k};
+}
+
+// The ivy card: every piece of the climber painted from the atlas as the room sees it
+// (projected straight onto the wall), the pieces farther from the viewer first, each leaf
+// and flower shaded by the light on its own face; four samples a texel.
+Picture ivyCard(const Picture& atlas) {
+    std::vector<IvyPiece> pieces = ivyPieces();
+    const CardArea area = cardArea(pieces);
+    const int w = kCardTexels, h = kCardTexels;
+    const float perUnitX = w / (area.x1 - area.x0);
+    std::stable_sort(pieces.begin(), pieces.end(), [](const IvyPiece& a, const IvyPiece& b) {
+        const auto depth = [](const IvyPiece& p) {
+            return p.kind == IvyPiece::Stem ? -1.0f : p.base.y + 0.5f * (p.along.y + p.across.y);
+        };
+        return depth(a) < depth(b);
+    });
+    std::vector<Rgba> card(static_cast<std::size_t>(w) * h);  // colour times coverage
+    struct Point {
+        float x, y;
+    };
+    const auto texel = [&area](Float3 q) { return Point{area.texelX(q.x), area.texelY(q.z)}; };
+    constexpr float kOffsets[4][2] = {{0.25f, 0.25f}, {0.75f, 0.25f}, {0.25f, 0.75f}, {0.75f, 0.75f}};
+    for (const IvyPiece& piece : pieces) {
+        const Point a = texel(piece.base), along = texel(piece.base + piece.along);
+        const Point across = texel(piece.base + piece.across);
+        const Point e1{across.x - a.x, across.y - a.y}, e2{along.x - a.x, along.y - a.y};
+        const float det = e1.x * e2.y - e1.y * e2.x;
+        const bool stem = piece.kind == IvyPiece::Stem;
+        if (!stem && std::abs(det) < 0.5f) continue;  // edge-on from the front: nothing shows
+        const float stemHalf = 1.2f * perUnitX;
+        const float pad = stem ? stemHalf + 1 : 1;
+        const float xs[4] = {a.x, along.x, across.x, along.x + e1.x};
+        const float ys[4] = {a.y, along.y, across.y, along.y + e1.y};
+        const int bx0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4) - pad)));
+        const int bx1 = std::min(w - 1, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4) + pad)));
+        const int by0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4) - pad)));
+        const int by1 = std::min(h - 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4) + pad)));
+        const float segment = e2.x * e2.x + e2.y * e2.y;
+        for (int py = by0; py <= by1; ++py)
+            for (int px = bx0; px <= bx1; ++px) {
+                Rgba src;
+                for (const auto& o : kOffsets) {
+                    const float dx = px + o[0] - a.x, dy = py + o[1] - a.y;
+                    Rgba t;
+                    if (stem) {
+                        // a round stem: bark, darker towards its sides
+                        const float along01 = segment > 0 ? std::clamp((dx * e2.x + dy * e2.y) / segment, 0.0f, 1.0f) : 0;
+                        const float ox = dx - e2.x * along01, oy = dy - e2.y * along01;
+                        const float off = std::sqrt(ox * ox + oy * oy) / stemHalf;
+                        if (off >= 1) continue;
+                        const UvRect& cell = piece.cell;
+                        t = sample(atlas, cell.u0 + (cell.u1 - cell.u0) * (0.3f + 0.4f * along01),
+                                   cell.v0 + (cell.v1 - cell.v0) * (0.5f + 0.4f * off));
+                        const float round = 1 - 0.45f * off * off;
+                        t = {t.r * round, t.g * round, t.b * round, 1};
+                    } else {
+                        const float s = (dx * e2.y - dy * e2.x) / det, u = (e1.x * dy - e1.y * dx) / det;
+                        if (s < 0 || s > 1 || u < 0 || u > 1) continue;
+                        const UvRect& cell = piece.cell;
+                        t = sample(atlas, cell.u0 + (cell.u1 - cell.u0) * s, cell.v0 + (cell.v1 - cell.v0) * u);
+                        t.r *= piece.shade, t.g *= piece.shade, t.b *= piece.shade;
+                    }
+                    src.r += 0.25f * t.r * t.a, src.g += 0.25f * t.g * t.a, src.b += 0.25f * t.b * t.a;
+                    src.a += 0.25f * t.a;
+                }
+                if (src.a <= 0) continue;
+                Rgba& d = card[static_cast<std::size_t>(py) * w + px];
+                const float keep = 1 - src.a;
+                d = {src.r + d.r * keep, src.g + d.g * keep, src.b + d.b * keep, src.a + d.a * keep};
+            }
+    }
+    Picture out(w, h, 4);
+    for (int py = 0; py < h; ++py)
+        for (int px = 0; px < w; ++px) {
+            const Rgba& d = card[static_cast<std::size_t>(py) * w + px];
+            // Clear texels take a leaf green, so filtering at a leaf's edge stays green.
+            if (d.a <= 1e-4f) {
+                out.set(px, py, 0.16f, 0.40f, 0.10f, 0);
+            } else {
+                out.set(px, py, d.r / d.a, d.g / d.a, d.b / d.a, d.a);
+            }
+        }
+    return out;
+}
+
 }  // namespace
 
 std::vector<PropModel> makeGreenhousePlantModels() {
@@ -453,7 +666,9 @@ std::vector<PropModel> makeGreenhousePlantModels() {
 
 std::vector<PropTexture> makeGreenhousePlantTextures(std::uint32_t seed) {
     std::vector<PropTexture> out;
-    out.push_back({kAtlas, greeneryAtlas(seed)});
+    Picture atlas = greeneryAtlas(seed);
+    out.push_back({kIvyCard, ivyCard(atlas)});
+    out.push_back({kAtlas, std::move(atlas)});
     return out;
 }
 
