@@ -193,16 +193,6 @@ Animation readAnimation(std::string_view modelName, std::span<const std::uint8_t
     return animation;
 }
 
-void AnimatedModel::shareFrames(const AnimatedModel& other) {
-    const std::size_t n = std::min(animations.size(), other.animations.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        Animation& mine = animations[i];
-        const Animation& theirs = other.animations[i];
-        if (mine.frames != theirs.frames && mine.frameCount == theirs.frameCount && *mine.frames == *theirs.frames)
-            mine.frames = theirs.frames;
-    }
-}
-
 void AnimatedModel::setMesh(AnimatedMeshFile mesh, TextureId meshTexture) {
     texture = meshTexture;
     vertexCount = mesh.vertexCount;
@@ -291,14 +281,28 @@ void AnimatedModel::setMesh(AnimatedMeshFile mesh, TextureId meshTexture) {
     if (!rootBones.empty()) setTranslation(bones[static_cast<std::size_t>(rootBones[0])].localMatrix, {});
 }
 
+AnimatedModelFiles readAnimatedModelFiles(std::string_view modelName, const ModelFileSource& files) {
+    AnimatedModelFiles read;
+    {
+        const PakFile meshFile = files("Models/" + std::string(modelName) + ".BSA");
+        read.mesh = readAnimatedMesh(modelName, meshFile.bytes());
+    }
+    const PakFile animationFile = files("Models/" + std::string(modelName) + "_anim.BSA");
+    read.animation = readAnimation(modelName, animationFile.bytes());
+    return read;
+}
+
 void AnimatedModel::load(std::string_view modelName, const ModelFileSource& files, const TextureSource& textures) {
-    const PakFile meshFile = files("Models/" + std::string(modelName) + ".BSA");
-    AnimatedMeshFile mesh = readAnimatedMesh(modelName, meshFile.bytes());
+    load(readAnimatedModelFiles(modelName, files), textures);
+}
+
+void AnimatedModel::load(const AnimatedModelFiles& files, const TextureSource& textures) {
+    const AnimatedMeshFile& mesh = files.mesh;
     const bool empty = mesh.vertexCount == 0 && mesh.faceCount == 0 && mesh.bones.empty();
     const TextureId meshTexture = empty ? 0 : textures(mesh.texturePath);
-    setMesh(std::move(mesh), meshTexture);
-    const PakFile animationFile = files("Models/" + std::string(modelName) + "_anim.BSA");
-    animations.push_back(readAnimation(modelName, animationFile.bytes()));
+    setMesh(mesh, meshTexture);
+    // Read-only once read: the copy shares the frame table and starts its own playback.
+    animations.push_back(files.animation);
 }
 
 void AnimatedModel::startPlayback() {

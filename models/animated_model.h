@@ -79,6 +79,13 @@ struct AnimatedMeshFile {
     std::vector<Bone> bones;    // name, parentName, localMatrix; at most 40
 };
 
+
+// The read form of an animated model's two files ("Models/" + name + ".BSA" and
+// "Models/" + name + "_anim.BSA"), which every instance of the model is set up from.
+struct AnimatedModelFiles {
+    AnimatedMeshFile mesh;
+    Animation animation;
+};
 class AnimatedModel {
 public:
     static constexpr std::int32_t maxBones = 40;
@@ -89,13 +96,13 @@ public:
     // or corrupt mesh file leaves the model empty (draws nothing); a missing or corrupt
     // animation leaves it in its bind pose.
     void load(std::string_view modelName, const ModelFileSource& files, const TextureSource& textures);
+    // The same from files read once for every instance of the model: the mesh is copied,
+    // the animation's frame table shared.
+    void load(const AnimatedModelFiles& files, const TextureSource& textures);
     // The mesh and skeleton from their read form; the bind pose is computed here.
     void setMesh(AnimatedMeshFile mesh, TextureId meshTexture);
     // The playback start values the scene sets after loading.
     void startPlayback();
-    // Takes other's frame tables for the animations whose tables hold the same matrices
-    // (another instance of the same model), so that one copy serves both.
-    void shareFrames(const AnimatedModel& other);
     // Playback (or transition) for time step d, then pose, skinning, normals and corners.
     void advance(float d);
     // Draws the skinned mesh from client memory (no vertex buffer may be bound); the
@@ -159,6 +166,10 @@ AnimatedMeshFile readAnimatedMesh(std::string_view modelName, std::span<const st
 // with one warning line when truncated.
 Animation readAnimation(std::string_view modelName, std::span<const std::uint8_t> bytes,
                         ReadReport* report = nullptr);
+
+// Both files of modelName from files, read as readAnimatedMesh and readAnimation do (an
+// empty mesh or animation where one is missing or corrupt).
+AnimatedModelFiles readAnimatedModelFiles(std::string_view modelName, const ModelFileSource& files);
 
 // A bone record's 12 floats (three axes, then the translation) as a Mat4 with
 // R[r][c] at m[4r + c] and the translation at m[3], m[7], m[11].

@@ -20,11 +20,16 @@ OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& m
 
 OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
                                      const std::string& modelName, const Quat& rotation) {
+    return makeAnimatedModel(readAnimatedModelFiles(modelName, files), textures, rotation);
+}
+
+OwnedAnimatedModel makeAnimatedModel(const AnimatedModelFiles& files, const TextureSource& textures,
+                                     const Quat& rotation) {
     OwnedAnimatedModel model(new AnimatedModel, [](AnimatedModel* p) { delete p; });
     // Each node gets a model of its own; the rotation is placed before loading because
     // the bind pose is computed relative to it.
     model->worldMatrix.fromQuat(rotation);
-    model->load(modelName, files, textures);
+    model->load(files, textures);
     model->startPlayback();
     return model;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "models/animated_model.h"
 #include "models/static_model.h"
 #include "scene/frame_state.h"
 #include "scene/scene_file.h"
@@ -23,6 +24,9 @@ OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& m
 // files and textures and playing.
 OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
                                      const std::string& modelName, const Quat& rotation);
+// The same from the model's files read once for all its instances.
+OwnedAnimatedModel makeAnimatedModel(const AnimatedModelFiles& files, const TextureSource& textures,
+                                     const Quat& rotation);
 
 // The instance hooks of drawVisibleObjects. A static instance is placed at the
 // object's centre, posed when it is the orrery or the clock, updated (handing its

@@ -38,13 +38,13 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     const TextureSource textures = [&context](const std::string& texture) {
         return context.textures.getTexture(texture, -1);
     };
-    // The first instance of each animated model; later ones share its frame tables.
-    std::map<std::string, const AnimatedModel*> firstAnimated;
-    services.makeAnimatedModel = [&files, &textures, &firstAnimated](const std::string& name, const Quat& rotation) {
-        OwnedAnimatedModel model = makeAnimatedModel(files, textures, name, rotation);
-        const auto [first, inserted] = firstAnimated.emplace(name, model.get());
-        if (!inserted) model->shareFrames(*first->second);
-        return model;
+    // Each animated model's files are read once; its instances are set up from them and
+    // share its frame table.
+    std::map<std::string, AnimatedModelFiles, std::less<>> animatedFiles;
+    services.makeAnimatedModel = [&files, &textures, &animatedFiles](const std::string& name, const Quat& rotation) {
+        auto found = animatedFiles.find(name);
+        if (found == animatedFiles.end()) found = animatedFiles.emplace(name, readAnimatedModelFiles(name, files)).first;
+        return makeAnimatedModel(found->second, textures, rotation);
     };
     services.messageBox = [&platform](std::string_view text, std::string_view caption) {
         platform.messageBox(text, caption);

@@ -130,18 +130,17 @@ TEST(AnimatedModel, BindPoseFrameSkinsToBindPositionsMinusTheRootOffset) {
     expectNear(model.skinnedNormals[1], {1, 0, 0});
 }
 
-TEST(AnimatedModel, InstancesOfOneModelShareTheirFrameTablesOnly) {
+TEST(AnimatedModel, InstancesSetUpFromOneReadingShareItsFrameTable) {
     Files files;
     files.files["Models/plant.BSA"] = test::writeBsaMesh(stem());
     files.files["Models/plant_anim.BSA"] = stemAnimation(300);
-    files.files["Models/other.BSA"] = test::writeBsaMesh(stem());
-    files.files["Models/other_anim.BSA"] = stemAnimation(299);
-    AnimatedModel first = loaded(files), second = loaded(files), other = loaded(files, "other");
-    ASSERT_NE(first.animations[0].frames, second.animations[0].frames);
-    second.shareFrames(first);
-    other.shareFrames(first);  // other matrices: keeps its own table
-    EXPECT_EQ(first.animations[0].frames, second.animations[0].frames);
-    EXPECT_NE(first.animations[0].frames, other.animations[0].frames);
+    const AnimatedModelFiles read = readAnimatedModelFiles("plant", files.source());
+    AnimatedModel first, second;
+    first.load(read, files.textureSource());
+    second.load(read, files.textureSource());
+    EXPECT_EQ(first.animations[0].frames, read.animation.frames);
+    EXPECT_EQ(second.animations[0].frames, read.animation.frames);
+    EXPECT_EQ(first.vertexCount, loaded(files).vertexCount);
     // Playback stays each instance's own: the second runs ahead, the first is untouched.
     first.startPlayback();
     second.startPlayback();
@@ -149,6 +148,7 @@ TEST(AnimatedModel, InstancesOfOneModelShareTheirFrameTablesOnly) {
     first.advance(1.0f);
     EXPECT_LT(first.skinnedPositions[1].z + 1, second.skinnedPositions[1].z);
     EXPECT_EQ(first.animations[0].frame(1, 2)[11], 2.0f);
+    EXPECT_EQ(read.animation.currentFrame, 0);
 }
 
 TEST(AnimatedModel, SkinningFollowsTheBonesWithTruncatedIndices) {
