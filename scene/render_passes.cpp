@@ -251,6 +251,12 @@ void drawVisibleObjects(SceneFile& scene, FrameState& frame, SceneFrameContext& 
             lightsOn(*object);
         }
         ++scene.counters.objectsDrawn;
+        // An animated model points the arrays at its own memory: what follows it from the
+        // pool points them back.
+        if (scene.bufferReleased && !object->isAnimatedInstance) {
+            context.vertexPool.bindArrays(scene.useVertexBuffers);
+            scene.bufferReleased = false;
+        }
         if (object->isStaticInstance) {
             PassScope scope(frame.passMeter, Pass::Instances);
             drawStaticInstance(*object, scene, frame, context);

@@ -124,8 +124,10 @@ float distanceSquared(const SceneObject& object, const Vec3& p) {
 
 // The visible objects in object order, except that the leading run of fully opaque
 // meshes (the rooms) goes nearest first, so that the rooms seen through a doorway lose
-// their hidden pixels to the depth test before they are textured. Only objects of this
-// frame can be visible.
+// their hidden pixels to the depth test before they are textured, and that the meshes
+// with additive parts (light shafts) come last: a shaft writes no depth, so a model
+// behind it drawn later would cover the shaft's light instead of showing through it.
+// Only objects of this frame can be visible.
 void collectVisible(SceneFile& scene, const Vec3& eye) {
     scene.visibleObjects.clear();
     for (SceneObject* object : scene.frameObjects) {
@@ -137,6 +139,9 @@ void collectVisible(SceneFile& scene, const Vec3& eye) {
     const auto run = std::find_if_not(list.begin(), list.end(), [](const SceneObject* o) { return fullyOpaqueMesh(*o); });
     std::stable_sort(list.begin(), run, [&eye](const SceneObject* a, const SceneObject* b) {
         return distanceSquared(*a, eye) < distanceSquared(*b, eye);
+    });
+    std::stable_partition(run, list.end(), [](const SceneObject* o) {
+        return std::none_of(o->faceGroups.begin(), o->faceGroups.end(), [](const FaceGroup& g) { return g.additive; });
     });
 }
 

@@ -150,6 +150,28 @@ TEST(Visibility, InstancesAndEmittersFollowTheirRoomAndTheView) {
 namespace veldmoor {
 namespace {
 
+// A light shaft writes no depth: the models behind it must be drawn before it, or they
+// would cover its light; the opaque rooms still go first, nearest first.
+TEST(Visibility, LightShaftsComeAfterTheModelsAndOpaqueRoomsNearestFirst) {
+    Interior interior;
+    interior.room("hall", {-500, -500, -100}, {500, 500, 100});
+    SceneObject& shaft = interior.room("shaft", {100, -50, -100}, {150, 50, 100});
+    shaft.isRoom = false;
+    shaft.parentName = "hall";
+    shaft.faceGroups[0].additive = true;
+    interior.room("study", {1500, -500, -100}, {2500, 500, 100});
+    interior.portal("hall", "study", {500, 0, 0}, {-1, 0, 0});
+    SceneObject& panelling = interior.room("panelling", {20, -400, -100}, {40, 400, 100});
+    panelling.isRoom = false;
+    panelling.parentName = "hall";
+    panelling.faceGroups[0].opaqueBase = true;
+    interior.scene.objects[0]->faceGroups[0].opaqueBase = true;
+    interior.scene.objects[2]->faceGroups[0].opaqueBase = true;
+    interior.instance("fern", "hall", {300, 0, 0}, 100.0f);
+    interior.instance("desk", "hall", {200, 0, 0});
+    EXPECT_EQ(interior.visibleAfterFrustumPass(), (Names{"hall", "panelling", "study", "fern", "desk", "shaft"}));
+}
+
 TEST(Visibility, EachFrameStartsFromNothingVisible) {
     Interior interior;
     interior.room("hall", {-500, -500, -100}, {500, 500, 100});
