@@ -52,9 +52,25 @@ struct AudioChannel {
 // Every 32 bytes of a channel: the weight whose term had the smallest error sum (the
 // first one on ties) moves one step, and the sums start again.
 [[gnu::noinline]] void adaptWeights(AudioChannel& v) {
-    std::uint32_t index = 0;
-    for (std::uint32_t k = 1; k < 11; ++k)
-        if (v.errorSum[k] < v.errorSum[index]) index = k;
+    // Each sum is of at most 32 terms of at most 1279, so sum * 16 + k orders the terms
+    // by sum and then by k, and the smallest key names the weight. Signed compares are
+    // enough for keys below 2^31; the unused lane holds the largest key.
+    std::uint32_t sums[12];
+    std::memcpy(sums, v.errorSum, sizeof v.errorSum);
+    sums[11] = 0x07FFFFFF;
+    const __m128i ramp = _mm_setr_epi32(0, 1, 2, 3);
+    auto keys = [&](int k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums + k));
+        return _mm_or_si128(_mm_slli_epi32(x, 4), _mm_add_epi32(ramp, _mm_set1_epi32(k)));
+    };
+    auto lower = [](__m128i x, __m128i y) {
+        const __m128i greater = _mm_cmpgt_epi32(x, y);
+        return _mm_or_si128(_mm_and_si128(greater, y), _mm_andnot_si128(greater, x));
+    };
+    __m128i m = lower(lower(keys(0), keys(4)), keys(8));
+    m = lower(m, _mm_shuffle_epi32(m, 0x4E));
+    m = lower(m, _mm_shuffle_epi32(m, 0xB1));
+    const std::uint32_t index = std::uint32_t(_mm_cvtsi128_si32(m)) & 15;
     std::memset(v.errorSum, 0, sizeof v.errorSum);
     if (index == 0) return;
     std::int32_t& w = v.w[(index - 1) / 2];
