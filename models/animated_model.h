@@ -79,13 +79,13 @@ struct AnimatedMeshFile {
     std::vector<Bone> bones;    // name, parentName, localMatrix; at most 40
 };
 
-
 // The read form of an animated model's two files ("Models/" + name + ".BSA" and
 // "Models/" + name + "_anim.BSA"), which every instance of the model is set up from.
 struct AnimatedModelFiles {
     AnimatedMeshFile mesh;
     Animation animation;
 };
+
 class AnimatedModel {
 public:
     static constexpr std::int32_t maxBones = 40;

@@ -18,11 +18,6 @@ OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& m
     return instance;
 }
 
-OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
-                                     const std::string& modelName, const Quat& rotation) {
-    return makeAnimatedModel(readAnimatedModelFiles(modelName, files), textures, rotation);
-}
-
 OwnedAnimatedModel makeAnimatedModel(const AnimatedModelFiles& files, const TextureSource& textures,
                                      const Quat& rotation) {
     OwnedAnimatedModel model(new AnimatedModel, [](AnimatedModel* p) { delete p; });

@@ -20,11 +20,8 @@ class ModelManager;
 OwnedModelInstance makeStaticInstance(ModelManager& models, const std::string& modelName, const Quat& rotation,
                                       Vec3& size);
 
-// An animated model of modelName, its placement turned by rotation, loaded through
-// files and textures and playing.
-OwnedAnimatedModel makeAnimatedModel(const ModelFileSource& files, const TextureSource& textures,
-                                     const std::string& modelName, const Quat& rotation);
-// The same from the model's files read once for all its instances.
+// An animated model set up from its files (read once for all its instances), its
+// placement turned by rotation, its texture through textures, and playing.
 OwnedAnimatedModel makeAnimatedModel(const AnimatedModelFiles& files, const TextureSource& textures,
                                      const Quat& rotation);
 

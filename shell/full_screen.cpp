@@ -23,17 +23,19 @@ void RunStatistics::endPhase(const std::string& name) {
     phaseStart = now;
 }
 
-double RunStatistics::processCpuMs() {
+namespace {
+
+double cpuClockMs(clockid_t clock) {
     timespec cpu{};
-    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu) != 0) return 0.0;
+    if (clock_gettime(clock, &cpu) != 0) return 0.0;
     return cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1.0e6;
 }
 
-double RunStatistics::threadCpuMs() {
-    timespec cpu{};
-    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu) != 0) return 0.0;
-    return cpu.tv_sec * 1000.0 + cpu.tv_nsec / 1.0e6;
-}
+}  // namespace
+
+double RunStatistics::processCpuMs() { return cpuClockMs(CLOCK_PROCESS_CPUTIME_ID); }
+
+double RunStatistics::threadCpuMs() { return cpuClockMs(CLOCK_THREAD_CPUTIME_ID); }
 
 void exitEarly(Runtime& runtime, int exitCode) {
     RenderWindow& w = runtime.window;

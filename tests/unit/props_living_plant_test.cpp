@@ -63,7 +63,9 @@ TEST(PropLivingPlant, FilesReadToTheirEndsWithinTheSkeletonLimits) {
         for (float index : {b.x, b.y, b.z}) EXPECT_LT(index, static_cast<float>(mesh.bones.size()));
         threeBones = threeBones || (w.x > 0 && w.y > 0 && w.z > 0);
     }
-    if (name == "livingplant") EXPECT_TRUE(threeBones);
+    if (name == "livingplant") {
+        EXPECT_TRUE(threeBones);
+    }
     // frame 0 is each bone's bind matrix, exactly
     for (std::size_t b = 0; b < mesh.bones.size(); ++b) {
         EXPECT_EQ(anim.frame(static_cast<std::int32_t>(b), 0).m, mesh.bones[b].localMatrix.m) << "bone " << b;

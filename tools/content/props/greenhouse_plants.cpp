@@ -84,13 +84,18 @@ void addLeaf(Mesher& mesher, Float3 base, Float3 dir, Float3 facing, float lengt
     }
 }
 
+// The direction a flower head facing the unit `facing` is laid along, turned by `turn`
+// about its face.
+Float3 flowerDirection(Float3 facing, float turn) {
+    const Float3 across = normalised(cross(facing, std::abs(facing.z) < 0.9f ? Float3{0, 0, 1} : Float3{1, 0, 0}));
+    const Float3 other = cross(facing, across);
+    return across * std::cos(turn) + other * std::sin(turn);
+}
+
 // A flower head `size` across centred on `centre`, cupped, its face towards `facing`.
 void addFlower(Mesher& mesher, Float3 centre, Float3 facing, float size, int flower, float turn) {
     facing = normalised(facing);
-    Float3 across = cross(facing, std::abs(facing.z) < 0.9f ? Float3{0, 0, 1} : Float3{1, 0, 0});
-    across = normalised(across);
-    const Float3 other = cross(facing, across);
-    const Float3 dir = across * std::cos(turn) + other * std::sin(turn);
+    const Float3 dir = flowerDirection(facing, turn);
     // No droop: one row gives the same surface as more.
     addLeaf(mesher, centre - dir * (size * 0.5f), dir, facing, size, size, -0.35f, 0, flowerCell(flower), 1);
 }
@@ -160,10 +165,7 @@ std::vector<IvyPiece> ivyPieces() {
                 const Float3 facing = normalised(Float3{random.range(-0.4f, 0.4f), 1, random.range(-0.2f, 0.5f)});
                 const float size = random.range(11, 15);
                 const int kind = random.unit() < 0.6f ? kClematis : kRose;
-                const float turn = random.range(0, 6.3f);
-                Float3 across = normalised(cross(facing, std::abs(facing.z) < 0.9f ? Float3{0, 0, 1} : Float3{1, 0, 0}));
-                const Float3 other = cross(facing, across);
-                const Float3 dir = across * std::cos(turn) + other * std::sin(turn);
+                const Float3 dir = flowerDirection(facing, random.range(0, 6.3f));
                 const auto [side, up] = leafAxes(dir, facing);
                 const Float3 base = centre - dir * (size * 0.5f) - side * (size * 0.5f);
                 pieces.push_back({IvyPiece::Flower, base, dir * size, side * size, flowerCell(kind), faceShade(up)});
@@ -190,6 +192,20 @@ std::array<Float3, 4> corners(const IvyPiece& p) {
     return {p.base, p.base + p.along, p.base + p.across, p.base + p.along + p.across};
 }
 
+// The box of a piece's corners in the card's texels.
+struct TexelBox {
+    float x0, x1, y0, y1;
+};
+
+TexelBox texelBox(const IvyPiece& p, const CardArea& area) {
+    TexelBox b{1e9f, -1e9f, 1e9f, -1e9f};
+    for (const Float3 q : corners(p)) {
+        b.x0 = std::min(b.x0, area.texelX(q.x)), b.x1 = std::max(b.x1, area.texelX(q.x));
+        b.y0 = std::min(b.y0, area.texelY(q.z)), b.y1 = std::max(b.y1, area.texelY(q.z));
+    }
+    return b;
+}
+
 CardArea cardArea(const std::vector<IvyPiece>& pieces) {
     CardArea a{1e9f, -1e9f, 1e9f, -1e9f};
     for (const IvyPiece& p : pieces) {
@@ -214,16 +230,11 @@ struct TexelRect {
 std::vector<TexelRect> cardCells(const std::vector<IvyPiece>& pieces, const CardArea& area) {
     const int n = kCardTexels, cell = n / kCardCells;
     std::vector<TexelRect> trim(kCardCells * kCardCells, TexelRect{n, n, 0, 0});
-    std::vector<bool> covered(static_cast<std::size_t>(n) * n, false);
     for (const IvyPiece& p : pieces) {
-        float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
-        for (const Float3 q : corners(p)) {
-            x0 = std::min(x0, area.texelX(q.x)), x1 = std::max(x1, area.texelX(q.x));
-            y0 = std::min(y0, area.texelY(q.z)), y1 = std::max(y1, area.texelY(q.z));
-        }
+        const TexelBox b = texelBox(p, area);
         const float pad = p.kind == IvyPiece::Stem ? 3 : 1;
-        const int tx0 = std::max(0, static_cast<int>(x0 - pad)), tx1 = std::min(n, static_cast<int>(x1 + pad) + 1);
-        const int ty0 = std::max(0, static_cast<int>(y0 - pad)), ty1 = std::min(n, static_cast<int>(y1 + pad) + 1);
+        const int tx0 = std::max(0, static_cast<int>(b.x0 - pad)), tx1 = std::min(n, static_cast<int>(b.x1 + pad) + 1);
+        const int ty0 = std::max(0, static_cast<int>(b.y0 - pad)), ty1 = std::min(n, static_cast<int>(b.y1 + pad) + 1);
         for (int y = ty0; y < ty1; ++y)
             for (int x = tx0; x < tx1; ++x) {
                 TexelRect& r = trim[static_cast<std::size_t>(y / cell * kCardCells + x / cell)];
@@ -598,13 +609,13 @@ Picture ivyCard(const Picture& atlas) {
         if (!stem && std::abs(det) < 0.5f) continue;  // edge-on from the front: nothing shows
         const float stemHalf = 1.2f * perUnitX;
         const float pad = stem ? stemHalf + 1 : 1;
-        const float xs[4] = {a.x, along.x, across.x, along.x + e1.x};
-        const float ys[4] = {a.y, along.y, across.y, along.y + e1.y};
-        const int bx0 = std::max(0, static_cast<int>(std::floor(*std::min_element(xs, xs + 4) - pad)));
-        const int bx1 = std::min(w - 1, static_cast<int>(std::ceil(*std::max_element(xs, xs + 4) + pad)));
-        const int by0 = std::max(0, static_cast<int>(std::floor(*std::min_element(ys, ys + 4) - pad)));
-        const int by1 = std::min(h - 1, static_cast<int>(std::ceil(*std::max_element(ys, ys + 4) + pad)));
+        const TexelBox box = texelBox(piece, area);
+        const int bx0 = std::max(0, static_cast<int>(std::floor(box.x0 - pad)));
+        const int bx1 = std::min(w - 1, static_cast<int>(std::ceil(box.x1 + pad)));
+        const int by0 = std::max(0, static_cast<int>(std::floor(box.y0 - pad)));
+        const int by1 = std::min(h - 1, static_cast<int>(std::ceil(box.y1 + pad)));
         const float segment = e2.x * e2.x + e2.y * e2.y;
+        const UvRect& cell = piece.cell;
         for (int py = by0; py <= by1; ++py)
             for (int px = bx0; px <= bx1; ++px) {
                 Rgba src;
@@ -617,7 +628,6 @@ Picture ivyCard(const Picture& atlas) {
                         const float ox = dx - e2.x * along01, oy = dy - e2.y * along01;
                         const float off = std::sqrt(ox * ox + oy * oy) / stemHalf;
                         if (off >= 1) continue;
-                        const UvRect& cell = piece.cell;
                         t = sample(atlas, cell.u0 + (cell.u1 - cell.u0) * (0.3f + 0.4f * along01),
                                    cell.v0 + (cell.v1 - cell.v0) * (0.5f + 0.4f * off));
                         const float round = 1 - 0.45f * off * off;
@@ -625,7 +635,6 @@ Picture ivyCard(const Picture& atlas) {
                     } else {
                         const float s = (dx * e2.y - dy * e2.x) / det, u = (e1.x * dy - e1.y * dx) / det;
                         if (s < 0 || s > 1 || u < 0 || u > 1) continue;
-                        const UvRect& cell = piece.cell;
                         t = sample(atlas, cell.u0 + (cell.u1 - cell.u0) * s, cell.v0 + (cell.v1 - cell.v0) * u);
                         t.r *= piece.shade, t.g *= piece.shade, t.b *= piece.shade;
                     }
