@@ -68,17 +68,16 @@ int main(int argc, char** argv) {
 
     Runtime runtime(platform);
     if (!openRunFiles(runtime, options)) return 2;
+    std::uint64_t parentWindow = 0;
+    runtime.runMode = host.requested
+                          ? RunMode::Run
+                          : chooseRunMode(options, parsed.rest, argc > 0 ? argv[0] : "veldmoor3d", parentWindow);
+    // The flight's GL driver loads while the settings and the media are read.
+    if (runtime.runMode == RunMode::Run) platform.prepareRenderer();
     SdlAudio audio;
     runtime.audio = audio.library();
     startProcess(runtime);
-
-    std::uint64_t parentWindow = 0;
-    if (host.requested) {
-        runtime.runMode = RunMode::Run;
-        runtime.controls.hostWindow = host.windowId != 0 ? host.windowId : platform.rootWindowId();
-    } else {
-        runtime.runMode = chooseRunMode(options, parsed.rest, argc > 0 ? argv[0] : "veldmoor3d", parentWindow);
-    }
+    if (host.requested) runtime.controls.hostWindow = host.windowId != 0 ? host.windowId : platform.rootWindowId();
     applyRunOptions(runtime, options);
     // xscreensaver runs one hack per monitor: the music comes from the one that takes the
     // lock first (a hack with no runtime folder cannot agree with the others, and plays).

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -93,22 +94,40 @@ std::vector<PixelFormatRequest> pixelFormatCandidates(const PixelFormatRequest& 
 // Whether the X display's GL draws in software (Mesa's llvmpipe or softpipe), asked of
 // GLX_MESA_query_renderer without making a context. There a 4-sample buffer costs
 // several times the whole frame, so multisampling is not asked for. Unknown: false.
-bool softwareRenderer() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0 || SDL_GL_LoadLibrary(nullptr) != 0) return false;
+// The GL library is the one SDL loads; asking loads its driver, which then stays loaded
+// for SDL's own display. Uses its own display connection, so it may run on any thread
+// once Xlib's locking is on.
+bool rendererIsSoftware() {
+    const char* library = std::getenv("SDL_OPENGL_LIBRARY");
+    void* gl = dlopen(library && *library ? library : "libGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+    if (!gl) return false;
+    using GetProcAddress = void* (*)(const unsigned char*);
     using QueryExtensions = const char* (*)(Display*, int);
     using QueryRenderer = int (*)(Display*, int screen, int renderer, int attribute, unsigned int* value);
-    auto extensions = reinterpret_cast<QueryExtensions>(SDL_GL_GetProcAddress("glXQueryExtensionsString"));
-    auto query = reinterpret_cast<QueryRenderer>(SDL_GL_GetProcAddress("glXQueryRendererIntegerMESA"));
+    auto address = reinterpret_cast<GetProcAddress>(dlsym(gl, "glXGetProcAddressARB"));
+    auto extensions = reinterpret_cast<QueryExtensions>(dlsym(gl, "glXQueryExtensionsString"));
+    auto query = address ? reinterpret_cast<QueryRenderer>(
+                               address(reinterpret_cast<const unsigned char*>("glXQueryRendererIntegerMESA")))
+                         : nullptr;
     Display* display = extensions && query ? XOpenDisplay(nullptr) : nullptr;
-    if (!display) return false;
-    constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
     unsigned int accelerated = 1;
-    const char* list = extensions(display, DefaultScreen(display));
-    if (list && std::strstr(list, "GLX_MESA_query_renderer"))
-        query(display, DefaultScreen(display), 0, kRendererAccelerated, &accelerated);
-    XCloseDisplay(display);
+    if (display) {
+        constexpr int kRendererAccelerated = 0x8186;  // GLX_RENDERER_ACCELERATED_MESA
+        const char* list = extensions(display, DefaultScreen(display));
+        if (list && std::strstr(list, "GLX_MESA_query_renderer"))
+            query(display, DefaultScreen(display), 0, kRendererAccelerated, &accelerated);
+        XCloseDisplay(display);
+    }
+    dlclose(gl);
     return accelerated == 0;
+}
+
+// Whether SDL's video will start on X11: initVideo prefers it wherever DISPLAY is set and
+// SDL_VIDEODRIVER chooses nothing else.
+bool videoWillBeX11() {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return display && *display && (!driver || !*driver || std::strcmp(driver, "x11") == 0);
 }
 
 // Gives one of our own windows the saver's icon (a PNG); a picture that does not decode
@@ -181,10 +200,29 @@ SdlPlatform::SdlPlatform(std::span<const EmbeddedResource> resources, SdlPlatfor
 }
 
 SdlPlatform::~SdlPlatform() {
+    if (rendererProbe_.valid()) rendererProbe_.wait();
     destroyGlContext();
     destroyWindow();
     releaseDisplayGuardian();
     SDL_Quit();
+}
+
+void SdlPlatform::prepareRenderer() {
+    if (rendererProbe_.valid() || !videoWillBeX11()) return;
+    // The probe's display connection and SDL's are used from two threads; Xlib locks
+    // only when this comes before any other of its calls.
+    if (!XInitThreads()) return;
+    rendererProbe_ = std::async(std::launch::async, rendererIsSoftware);
+}
+
+bool SdlPlatform::softwareRenderer() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    if (rendererProbe_.valid()) {
+        const bool software = rendererProbe_.get();
+        return x11 && software;
+    }
+    return x11 && rendererIsSoftware();
 }
 
 bool SdlPlatform::initVideo() {

@@ -4,6 +4,7 @@
 // keep automated runs from blocking on message boxes.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -88,6 +89,11 @@ public:
     // Whether there is a display to draw on: SDL's video starts on a real driver, not on
     // the offscreen one it falls back to without a display (unless SDL_VIDEODRIVER chose it).
     bool displayAvailable();
+    // The saver is going to fly: the GL driver is loaded, and asked whether it draws in
+    // software, on a thread of its own while the settings and the media are read (the
+    // driver takes tens of milliseconds to load). Without it the window's pixel format
+    // asks the same on the spot.
+    void prepareRenderer();
 
 private:
     // Where the gamma ramp goes: the monitors' CRTCs through RandR; the window's own
@@ -95,6 +101,8 @@ private:
     enum class GammaPath { Unknown, Randr, Window, Nowhere };
 
     bool initVideo();
+    // Whether the display's GL draws in software (then no multisampling is asked for).
+    bool softwareRenderer();
     double elapsedSeconds();
     GammaPath gammaPath();
     RandrDisplay& randr();
@@ -128,6 +136,7 @@ private:
     std::optional<DeviceMode> originalMode_;  // the primary monitor's mode, kept for the guardian
     int guardianSocket_ = -1;                 // our end of the guardian's pipe
     int guardianPid_ = -1;
+    std::future<bool> rendererProbe_;  // prepareRenderer's answer to softwareRenderer
 };
 
 }  // namespace veldmoor
