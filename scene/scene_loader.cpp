@@ -1,7 +1,5 @@
 #include "scene/scene_loader.h"
 
-#include <map>
-
 #include "assets/pak_archive.h"
 #include "assets/texture_manager.h"
 #include "models/animated_model.h"
@@ -12,18 +10,38 @@
 
 namespace veldmoor {
 
+SceneFiles readSceneFiles(const PakArchive& archive) {
+    SceneFiles files;
+    {
+        // The file's bytes are released as soon as they are parsed.
+        const PakFile file = archive.openFile(kSceneFilePath);
+        files.scene = readSceneFile(file.bytes(), kSceneFilePath);
+    }
+    if (!files.scene.ok) return files;
+    const ModelFileSource source = [&archive](std::string_view path) { return archive.openFile(path); };
+    for (const MarkerNode& node : files.scene.records.nodes) {
+        if (node.type != 4) continue;
+        std::string name = modelNameOf(node.name);
+        if (files.animatedModels.find(name) == files.animatedModels.end()) {
+            AnimatedModelFiles read = readAnimatedModelFiles(name, source);
+            files.animatedModels.emplace(std::move(name), std::move(read));
+        }
+    }
+    return files;
+}
+
 bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& context) {
+    (void)path;
+    if (context.platform.endRequested()) return false;
+    return loadScene(scene, readSceneFiles(context.archive), context);
+}
+
+bool loadScene(SceneFile& scene, SceneFiles files, SceneLoadContext& context) {
     Platform& platform = context.platform;
     // Each step below can take seconds for a large interior: a termination signal is
     // looked for between them, and loading then stops without a message.
     if (platform.endRequested()) return false;
-    SceneReadResult read;
-    {
-        // The file's bytes are released as soon as they are parsed.
-        const PakFile file = context.archive.openFile(kSceneFilePath);
-        read = readSceneFile(file.bytes(), kSceneFilePath);
-    }
-    if (platform.endRequested()) return false;
+    SceneReadResult& read = files.scene;
     if (!read.ok) {
         platform.messageBox(kSceneDamagedText, kSceneErrorCaption);
         return false;
@@ -34,16 +52,16 @@ bool loadScene(SceneFile& scene, std::string_view path, SceneLoadContext& contex
     services.makeStaticInstance = [&context](const std::string& name, const Quat& rotation, Vec3& size) {
         return makeStaticInstance(context.models, name, rotation, size);
     };
-    const ModelFileSource files = [&context](std::string_view file) { return context.archive.openFile(file); };
+    const ModelFileSource modelFiles = [&context](std::string_view file) { return context.archive.openFile(file); };
     const TextureSource textures = [&context](const std::string& texture) {
         return context.textures.getTexture(texture, -1);
     };
-    // Each animated model's files are read once; its instances are set up from them and
-    // share its frame table.
-    std::map<std::string, AnimatedModelFiles, std::less<>> animatedFiles;
-    services.makeAnimatedModel = [&files, &textures, &animatedFiles](const std::string& name, const Quat& rotation) {
+    // Each animated model's files are read once (readSceneFiles has read those the nodes
+    // name); its instances are set up from them and share its frame table.
+    std::map<std::string, AnimatedModelFiles, std::less<>>& animatedFiles = files.animatedModels;
+    services.makeAnimatedModel = [&modelFiles, &textures, &animatedFiles](const std::string& name, const Quat& rotation) {
         auto found = animatedFiles.find(name);
-        if (found == animatedFiles.end()) found = animatedFiles.emplace(name, readAnimatedModelFiles(name, files)).first;
+        if (found == animatedFiles.end()) found = animatedFiles.emplace(name, readAnimatedModelFiles(name, modelFiles)).first;
         return makeAnimatedModel(found->second, textures, rotation);
     };
     services.messageBox = [&platform](std::string_view text, std::string_view caption) {

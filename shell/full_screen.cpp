@@ -47,8 +47,9 @@ void exitEarly(Runtime& runtime, int exitCode) {
     }
     if (w.displayGuarded) runtime.platform.releaseDisplayGuardian();
     w.displayGuarded = false;
-    // No worker may still be decoding while the process winds down.
+    // No worker may still be decoding or reading while the process winds down.
     runtime.pictures.finish();
+    if (runtime.sceneFiles.valid()) runtime.sceneFiles.wait();
     std::fflush(nullptr);
     runtime.terminate(exitCode);
     std::abort();  // terminate never returns
@@ -123,14 +124,17 @@ void loadStartupData(Runtime& runtime) {
                              w.vboSupported,
                              w.occlusionSupported,
                              w.fullScreen};
-    runtime.sceneReady = loadScene(runtime.scene, "Models/test.bss", context);
+    runtime.sceneReady = runtime.sceneFiles.valid() ? loadScene(runtime.scene, runtime.sceneFiles.get(), context)
+                                                    : loadScene(runtime.scene, "Models/test.bss", context);
     // A scene that cannot be flown has said why; the run then ends at once.
     if (!runtime.sceneReady) runtime.runMode = RunMode::Exit;
 }
 
 namespace {
 
-void startPicturePrefetch(Runtime& runtime) {
+// The work of loading that needs no GL starts before the window: the pictures on a few
+// workers, the scene's files on one more.
+void startPrefetch(Runtime& runtime) {
     // A few workers (more only contend with the render thread, which is loading the
     // driver meanwhile); the pictures waiting for their upload are held to a budget, so
     // a large world does not hold all of them at once.
@@ -147,11 +151,15 @@ void startPicturePrefetch(Runtime& runtime) {
     runtime.textures.setPreparedSource([&runtime](const std::string& path, PictureFormat format) {
         return runtime.pictures.take(path, format);
     });
+    const PakArchive& archive = runtime.archive;
+    runtime.sceneFiles = std::async(std::launch::async, [&archive] { return readSceneFiles(archive); });
 }
 
-void endPicturePrefetch(Runtime& runtime) {
+void endPrefetch(Runtime& runtime) {
     runtime.textures.setPreparedSource({});
     runtime.pictures.finish();
+    // Not taken when there was no context to load into.
+    if (runtime.sceneFiles.valid()) runtime.sceneFiles.wait();
     // Loading has read what it needs from the embedded archive: its pages go too (a
     // later read touches them again).
     if (runtime.mediaFile.empty()) runtime.platform.releaseResourcePages(runtime.platform.findResource("MediaData", 148));
@@ -182,12 +190,12 @@ bool runFullScreen(Runtime& runtime) {
         log.write(w.displayGuarded ? "Display guardian started" : "No display guardian");
     }
 
-    startPicturePrefetch(runtime);
+    startPrefetch(runtime);
     const bool created = createRenderWindow(w, platform, "Veldmoor 3D Screensaver", mode.width, mode.height,
                                             runtime.controls.hostWindow);
     log.write("Creating window...");
     if (!created) {
-        endPicturePrefetch(runtime);
+        endPrefetch(runtime);
         log.write("Create Window failed!");
         if (w.fullScreen) {
             platform.restoreDisplayMode();
@@ -212,7 +220,7 @@ bool runFullScreen(Runtime& runtime) {
     // Without a context (its failure has already posted the quit message) nothing can be
     // uploaded: the data is not loaded and the loop ends at its first pass.
     if (w.contextReady) loadStartupData(runtime);
-    endPicturePrefetch(runtime);
+    endPrefetch(runtime);
     runtime.statistics.endPhase("loading");
     log.write("OpenGL initialized");
 

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,7 @@
 #include "scene/particle_manager.h"
 #include "scene/random_generator.h"
 #include "scene/scene_file.h"
+#include "scene/scene_loader.h"
 #include "platform/audio_library.h"
 #include "sound/sound_system.h"
 #include "assets/texture_manager.h"
@@ -140,6 +142,7 @@ struct Runtime {
     std::vector<std::uint8_t> mediaFile;  // --media: the archive read from a file
     PakArchive archive;
     PicturePrefetch pictures;  // the archive's pictures prepared while the window and context are made
+    std::future<SceneFiles> sceneFiles;  // the scene's files, read meanwhile on a worker of their own
     TextureManager textures;
     GlyphSet glyphs;
     VertexPool vertexPool;

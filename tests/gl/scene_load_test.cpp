@@ -148,5 +148,34 @@ TEST(SceneLoad, AMissingDamagedOrUnflyableSceneSaysSoAndFails) {
     }
 }
 
+// What the start-up reads on a worker before any GL exists: the scene file and each
+// animated model its nodes name, once per name (missing files read as empty models),
+// but nothing of a scene that does not read.
+TEST(SceneLoad, ReadsTheSceneFileAndEachAnimatedModelOnceWithoutGl) {
+    test::SceneSpec spec = hallWithDesk();
+    spec.nodes.push_back(test::NodeSpec{"animmodel livingplant 02", "hall", 4, 0, {{0, 0, 70}}, {}});
+    spec.nodes.push_back(test::NodeSpec{"animmodel fern 01", "hall", 4, 0, {{0, 0, 80}}, {}});
+    std::vector<std::uint8_t> media = writeRarArchive(mediaFiles(spec));
+    PakArchive archive;
+    archive.bind(media, {});
+    const SceneFiles files = readSceneFiles(archive);
+    ASSERT_TRUE(files.scene.ok);
+    EXPECT_EQ(files.scene.records.nodes.size(), 4u);
+    std::vector<std::string> names;
+    for (const auto& [name, read] : files.animatedModels) {
+        names.push_back(name);
+        EXPECT_EQ(read.mesh.faceCount, 0) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"fern", "livingplant"}));
+
+    std::vector<RarSource> damaged = mediaFiles(spec);
+    damaged[0].bytes.resize(damaged[0].bytes.size() / 2);
+    std::vector<std::uint8_t> cut = writeRarArchive(damaged);
+    archive.bind(cut, {});
+    const SceneFiles none = readSceneFiles(archive);
+    EXPECT_FALSE(none.scene.ok);
+    EXPECT_TRUE(none.animatedModels.empty());
+}
+
 }  // namespace
 }  // namespace veldmoor
