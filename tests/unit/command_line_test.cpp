@@ -191,9 +191,15 @@ TEST(CommandLine, ErrorsHelpAndVersionAreAnsweredWithoutRunning) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(answerWithoutRunning(parseLongOptions(c.args), "1.2.3"), c.exitCode) << c.args[0];
         const std::string out = testing::internal::GetCapturedStdout(), err = testing::internal::GetCapturedStderr();
-        if (c.exitCode == 2) EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-        if (c.args[0] == "--version") EXPECT_EQ(out, "veldmoor3d 1.2.3\n");
-        if (!c.exitCode) EXPECT_EQ(out + err, "");
+        if (c.exitCode == 2) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+        if (c.args[0] == "--version") {
+            EXPECT_EQ(out, "veldmoor3d 1.2.3\n");
+        }
+        if (!c.exitCode) {
+            EXPECT_EQ(out + err, "");
+        }
     }
 }
 
