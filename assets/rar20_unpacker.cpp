@@ -379,9 +379,9 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     std::uint32_t done = 0;
     tableChange = false;
     while (done < n) {
-        // Rounds go in passes of three for one and two channels, so that a pass holds a
-        // whole number of register loads.
-        constexpr std::uint32_t kGroup = N <= 2 ? 3 : 1;
+        // Rounds go in passes of three unless there are three channels, so that a pass
+        // holds a whole number of register loads (one per three symbols).
+        constexpr std::uint32_t kGroup = N == 3 ? 1 : 3;
         const std::uint32_t rounds = std::min((n - done) / N, AudioRecords::kRounds) / kGroup * kGroup;
         // Rounds start at channel 0 and take the delta before the run from the last
         // channel's history; after a change of the channel count the two may differ.
