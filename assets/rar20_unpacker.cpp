@@ -132,22 +132,21 @@ std::uint64_t packWeights(const std::int32_t* w) {
 }
 
 // What the batched rounds keep of each byte, per channel slot (slot j: the j-th channel
-// of a round): its symbol and its new delta. past[j][r + 4] is the delta of round r,
-// past[j][0..3] the slot channel's L4..L1 before the run, so round r's L_k sits at
-// past[j][r + 4 - k]. The padding lets the error sums read whole vectors.
+// of a round): its symbol and its new delta as the low and high byte of one 16-bit
+// record, stored by two byte stores. pair[j][r + 4] is that of round r, pair[j][0..3]
+// hold the slot channel's L4..L1 before the run in their high bytes, so round r's L_k
+// is the high byte of pair[j][r + 4 - k]. The padding lets the error sums read whole
+// vectors.
 struct AudioRecords {
     static constexpr std::uint32_t kRounds = 1024;
-    alignas(32) std::uint8_t delta[4][kRounds + 32] = {};
-    alignas(32) std::int16_t past[4][kRounds + 32] = {};
+    alignas(32) std::uint8_t pair[4][kRounds + 32][2] = {};
 };
 
 // 16-bit lanes in the compiler's vector types rather than intrinsics, so that one body
 // compiles for the baseline instruction set and for AVX (three-operand forms and a
 // one-instruction absolute value) in eight lanes, and for AVX2 in sixteen.
 using Lanes = std::int16_t __attribute__((vector_size(16)));
-using ByteLanes = std::int8_t __attribute__((vector_size(8)));
 using WideLanes = std::int16_t __attribute__((vector_size(32)));
-using WideByteLanes = std::int8_t __attribute__((vector_size(16)));
 
 // Vectors go by reference: 32-byte ones by value would change the calling convention
 // between functions built with and without AVX.
@@ -175,15 +174,14 @@ template <class V>
 // Adds to errorSum the error terms of slot j's bytes of rounds from..to-1 (at most 32),
 // one round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so
 // the 16-bit lanes do not overflow.
-template <std::uint32_t N, class V, class ByteV>
+template <std::uint32_t N, class V>
 [[gnu::always_inline]] inline void addErrorSumsOf(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
                                                   std::uint32_t to, std::uint32_t* errorSum) {
     constexpr std::uint32_t kLanes = sizeof(V) / 2;
-    const std::int16_t* past = rec.past[j];
+    const std::uint8_t(*past)[2] = rec.pair[j];
     // The delta before each byte of slot j: that of slot j - 1 in the same round, or for
     // slot 0 that of the last slot in the round before.
-    const std::int16_t* before = j ? rec.past[j - 1] + 4 : rec.past[N - 1] + 3;
-    const std::uint8_t* delta = rec.delta[j];
+    const std::uint8_t(*before)[2] = j ? rec.pair[j - 1] + 4 : rec.pair[N - 1] + 3;
     V a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {}, a8 = {}, a9 = {}, a10 = {};
     auto vectorOf = [&]<bool kMasked>(std::uint32_t r, std::uint32_t lanes) __attribute__((always_inline)) {
         // Lanes past the end are cleared through the mask.
@@ -195,15 +193,21 @@ template <std::uint32_t N, class V, class ByteV>
             if constexpr (kMasked) x &= mask;
             acc += x;
         };
-        ByteV symbols;
-        V l1, l2, l3, l4, cd;
-        loadLanes(symbols, delta + r);
+        // The high byte of a record is a delta; the low byte a symbol, whose signed value
+        // times 8 is the error: shifted up to the top and back by 5.
+        V x, l1, l2, l3, l4, cd;
+        loadLanes(x, past + r + 4);
         loadLanes(l1, past + r + 3);
         loadLanes(l2, past + r + 2);
         loadLanes(l3, past + r + 1);
         loadLanes(l4, past + r);
         loadLanes(cd, before + r);
-        const V e = __builtin_convertvector(symbols, V) * 8;
+        l1 >>= 8;
+        l2 >>= 8;
+        l3 >>= 8;
+        l4 >>= 8;
+        cd >>= 8;
+        const V e = (x << 8) >> 5;
         add(a0, e);
         add(a1, e - l1);
         add(a2, e + l1);
@@ -229,21 +233,21 @@ template <std::uint32_t N, class V, class ByteV>
 template <std::uint32_t N>
 [[gnu::noinline]] void addErrorSumsBaseline(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
                                             std::uint32_t to, std::uint32_t* errorSum) {
-    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
+    addErrorSumsOf<N, Lanes>(rec, j, from, to, errorSum);
 }
 
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
                                                            std::uint32_t from, std::uint32_t to,
                                                            std::uint32_t* errorSum) {
-    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
+    addErrorSumsOf<N, Lanes>(rec, j, from, to, errorSum);
 }
 
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx2")]] void addErrorSumsAvx2(const AudioRecords& rec, std::uint32_t j,
                                                             std::uint32_t from, std::uint32_t to,
                                                             std::uint32_t* errorSum) {
-    addErrorSumsOf<N, WideLanes, WideByteLanes>(rec, j, from, to, errorSum);
+    addErrorSumsOf<N, WideLanes>(rec, j, from, to, errorSum);
 }
 
 // GCC does not align the stack for spilled 32-byte vectors on Windows, so the wide lanes
@@ -361,6 +365,42 @@ struct BitBuffer {
     }
 };
 
+// Turns the n deltas at out, written by rounds of N channels from channel 0 on, into
+// bytes: each byte is the one N before it (for the first N, the channel's last byte)
+// plus its delta, modulo 256. Sixteen bytes at a time: sums over the block in steps of
+// N, 2N, 4N and 8N bytes (those under 16), and then the block before's last byte of each channel added.
+template <std::uint32_t N>
+void addUpDeltas(std::uint8_t* out, std::uint32_t n, const AudioChannel* channels) {
+    alignas(16) std::uint8_t lastBytes[16] = {};
+    for (std::uint32_t k = 0; k < 16; ++k) lastBytes[k] = std::uint8_t(channels[(k + 16 * N - 16) % N].lastByte);
+    __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(lastBytes));
+    std::uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, N));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 2 * N));
+        if constexpr (N < 4) x = _mm_add_epi8(x, _mm_slli_si128(x, 4 * N));
+        if constexpr (N < 2) x = _mm_add_epi8(x, _mm_slli_si128(x, 8 * N));
+        // Byte k of the block follows byte 16 - N + k % N of the block before.
+        __m128i carry;
+        if constexpr (N == 4) {
+            carry = _mm_shuffle_epi32(before, 0xFF);
+        } else if constexpr (N == 2) {
+            carry = _mm_shuffle_epi32(_mm_shufflehi_epi16(before, 0xFF), 0xFF);
+        } else if constexpr (N == 1) {
+            carry = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_unpackhi_epi8(before, before), 0xFF), 0xFF);
+        } else {
+            carry = _mm_srli_si128(before, 16 - N);
+            carry = _mm_or_si128(carry, _mm_slli_si128(carry, N));
+            carry = _mm_or_si128(carry, _mm_slli_si128(carry, 2 * N));
+            carry = _mm_or_si128(carry, _mm_slli_si128(carry, 4 * N));
+        }
+        before = _mm_add_epi8(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), before);
+    }
+    for (; i < n; ++i) out[i] = std::uint8_t(out[i] + (i >= N ? out[i - N] : lastBytes[16 - N + i]));
+}
+
 // Decodes up to n audio bytes into out, the N channels taking turns from channel on.
 // Stops early at symbol 256 (new tables follow, tableChange is set) and after the pass
 // of rounds that takes the bit position past byte inLimit. Returns the number of bytes
@@ -400,15 +440,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
 
         AudioChannel* v[N];
         std::uint64_t packed[N], weights[N];
-        std::uint8_t lastByte[N];
         std::int64_t w5[N];
         std::uint32_t sumsFrom[N], adaptRound[N];
         for (std::uint32_t j = 0; j < N; ++j) {
             v[j] = channels + j;
-            for (int k = 0; k < 4; ++k) rec.past[j][3 - k] = v[j]->past[k];
+            for (int k = 0; k < 4; ++k) rec.pair[j][3 - k][1] = std::uint8_t(v[j]->past[k]);
             packed[j] = packDeltas(v[j]->past);
             weights[j] = packWeights(v[j]->w);
-            lastByte[j] = std::uint8_t(v[j]->lastByte);
             w5[j] = v[j]->w[4];
             sumsFrom[j] = 0;
             adaptRound[j] = 31 - (v[j]->byteCount & 31);  // the round of its next 32nd byte
@@ -467,10 +505,10 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             const std::int64_t newDelta =
                 std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
             packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
-            lastByte[J] = std::uint8_t(lastByte[J] + std::uint8_t(newDelta));
-            to[K] = lastByte[J];
-            rec.delta[J][r + g] = std::uint8_t(s);
-            rec.past[J][r + g + 4] = std::int16_t(newDelta);
+            // The byte is its channel's last plus the delta: the pass below adds those up.
+            to[K] = std::uint8_t(newDelta);
+            rec.pair[J][r + g + 4][0] = std::uint8_t(s);
+            rec.pair[J][r + g + 4][1] = std::uint8_t(newDelta);
             delta = newDelta;
             if constexpr (J == N - 1) {
                 if (__builtin_expect(r + g == nextAdapt, 0)) {
@@ -504,11 +542,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             const std::uint32_t made = whole + (stopped && j < stopSlot ? 1 : 0);
             if (adaptRound[j] < made) adapt(j, adaptRound[j]);
             addErrorSums<N>(rec, j, sumsFrom[j], made, v[j]->errorSum);
-            for (int k = 0; k < 4; ++k) v[j]->past[k] = rec.past[j][made + 3 - k];
-            v[j]->lastByte = lastByte[j];
+            for (int k = 0; k < 4; ++k) v[j]->past[k] = std::int8_t(rec.pair[j][made + 3 - k][1]);
             v[j]->byteCount += made;
         }
         const std::uint32_t made = whole * N + (stopped ? stopSlot : 0);
+        std::uint8_t* const first = out + done;
+        addUpDeltas<N>(first, made, channels);
+        for (std::uint32_t j = 0; j < N && j < made; ++j) v[j]->lastByte = first[(made - 1 - j) / N * N + j];
         done += made;
         channel = made % N;
         if (stopped) {
