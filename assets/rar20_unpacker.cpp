@@ -12,7 +12,7 @@
 #include <new>
 #include <utility>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace veldmoor {
 namespace {
@@ -46,7 +46,9 @@ struct AudioChannel {
     std::int16_t past[4] = {};       // L1..L4, signed bytes
     std::int32_t lastByte = 0;       // kept as 0..255: only its low byte reaches the output
     std::uint32_t byteCount = 0;
-    std::uint32_t errorSum[11] = {};  // |e|, |e - d1|, |e + d1|, ... |e - d4|, |e + d4|, |e - cd|, |e + cd|
+    // |e|, |e - d1|, |e + d1|, ... |e - d4|, |e + d4|, |e - cd|, |e + cd|; the twelfth stays 0
+    // so that the sums can be added to four at a time.
+    std::uint32_t errorSum[12] = {};
 };
 
 // Every 32 bytes of a channel: the weight whose term had the smallest error sum (the
@@ -56,7 +58,7 @@ struct AudioChannel {
     // by sum and then by k, and the smallest key names the weight. Signed compares are
     // enough for keys below 2^31; the unused lane holds the largest key.
     std::uint32_t sums[12];
-    std::memcpy(sums, v.errorSum, sizeof v.errorSum);
+    std::memcpy(sums, v.errorSum, sizeof sums);
     sums[11] = 0x07FFFFFF;
     const __m128i ramp = _mm_setr_epi32(0, 1, 2, 3);
     auto keys = [&](int k) {
@@ -171,12 +173,13 @@ template <class V>
     }
 }
 
-// Adds to errorSum the error terms of slot j's bytes of rounds from..to-1 (at most 32),
-// one round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so
-// the 16-bit lanes do not overflow.
+// Sums in acc the error terms of slot j's bytes of rounds from..to-1 (at most 32), one
+// round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so the
+// 16-bit lanes do not overflow; nor does the total of a lane set, below 32 * 1279 <
+// 2^16 when taken as unsigned.
 template <std::uint32_t N, class V>
 [[gnu::always_inline]] inline void addErrorSumsOf(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
-                                                  std::uint32_t to, std::uint32_t* errorSum) {
+                                                  std::uint32_t to, V (&acc)[11]) {
     constexpr std::uint32_t kLanes = sizeof(V) / 2;
     const std::uint8_t(*past)[2] = rec.pair[j];
     // The delta before each byte of slot j: that of slot j - 1 in the same round, or for
@@ -226,28 +229,62 @@ template <std::uint32_t N, class V>
     std::uint32_t r = from;
     for (; r + kLanes <= to; r += kLanes) vectorOf.template operator()<false>(r, kLanes);
     if (r < to) vectorOf.template operator()<true>(r, to - r);
-    const V acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
-    for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
+    acc[0] = a0, acc[1] = a1, acc[2] = a2, acc[3] = a3, acc[4] = a4, acc[5] = a5;
+    acc[6] = a6, acc[7] = a7, acc[8] = a8, acc[9] = a9, acc[10] = a10;
+}
+
+// Adds the 16-bit totals of sums 0..7 (low) and 8..10 (high, lanes 0..2, the rest 0)
+// to errorSum, widened to 32 bits.
+[[gnu::always_inline]] inline void addTotals(std::uint32_t* errorSum, __m128i low, __m128i high) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i* const at = reinterpret_cast<__m128i*>(errorSum);
+    _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_unpacklo_epi16(low, zero)));
+    _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_unpackhi_epi16(low, zero)));
+    _mm_storeu_si128(at + 2, _mm_add_epi32(_mm_loadu_si128(at + 2), _mm_unpacklo_epi16(high, zero)));
 }
 
 template <std::uint32_t N>
 [[gnu::noinline]] void addErrorSumsBaseline(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
                                             std::uint32_t to, std::uint32_t* errorSum) {
-    addErrorSumsOf<N, Lanes>(rec, j, from, to, errorSum);
+    Lanes acc[11];
+    addErrorSumsOf<N, Lanes>(rec, j, from, to, acc);
+    for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
 }
 
+// The eleven lane sets added up together by horizontal additions of pairs: three
+// rounds halve the lanes eight times over, leaving one total per set.
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
                                                            std::uint32_t from, std::uint32_t to,
                                                            std::uint32_t* errorSum) {
-    addErrorSumsOf<N, Lanes>(rec, j, from, to, errorSum);
+    Lanes a[11];
+    addErrorSumsOf<N, Lanes>(rec, j, from, to, a);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b0 = _mm_hadd_epi16(__m128i(a[0]), __m128i(a[1])), b1 = _mm_hadd_epi16(__m128i(a[2]), __m128i(a[3])),
+                  b2 = _mm_hadd_epi16(__m128i(a[4]), __m128i(a[5])), b3 = _mm_hadd_epi16(__m128i(a[6]), __m128i(a[7])),
+                  b4 = _mm_hadd_epi16(__m128i(a[8]), __m128i(a[9])), b5 = _mm_hadd_epi16(__m128i(a[10]), zero);
+    const __m128i c0 = _mm_hadd_epi16(b0, b1), c1 = _mm_hadd_epi16(b2, b3), c2 = _mm_hadd_epi16(b4, b5);
+    addTotals(errorSum, _mm_hadd_epi16(c0, c1), _mm_hadd_epi16(c2, zero));
 }
 
+// As above in 32-byte vectors, whose halves are added at the end.
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx2")]] void addErrorSumsAvx2(const AudioRecords& rec, std::uint32_t j,
                                                             std::uint32_t from, std::uint32_t to,
                                                             std::uint32_t* errorSum) {
-    addErrorSumsOf<N, WideLanes>(rec, j, from, to, errorSum);
+    WideLanes a[11];
+    addErrorSumsOf<N, WideLanes>(rec, j, from, to, a);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i b0 = _mm256_hadd_epi16(__m256i(a[0]), __m256i(a[1])),
+                  b1 = _mm256_hadd_epi16(__m256i(a[2]), __m256i(a[3])),
+                  b2 = _mm256_hadd_epi16(__m256i(a[4]), __m256i(a[5])),
+                  b3 = _mm256_hadd_epi16(__m256i(a[6]), __m256i(a[7])),
+                  b4 = _mm256_hadd_epi16(__m256i(a[8]), __m256i(a[9])), b5 = _mm256_hadd_epi16(__m256i(a[10]), zero);
+    const __m256i c0 = _mm256_hadd_epi16(b0, b1), c1 = _mm256_hadd_epi16(b2, b3), c2 = _mm256_hadd_epi16(b4, b5);
+    const __m256i low = _mm256_hadd_epi16(c0, c1), high = _mm256_hadd_epi16(c2, zero);
+    addTotals(errorSum,
+              _mm_add_epi16(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1)),
+              _mm_add_epi16(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
 }
 
 // GCC does not align the stack for spilled 32-byte vectors on Windows, so the wide lanes
