@@ -324,6 +324,24 @@ void addErrorSums(const AudioRecords& rec, std::uint32_t j, std::uint32_t from, 
     return std::uint32_t(t.symbols[k]) << 4 | len;
 }
 
+// The code of one audio channel: its table and a lookup of the next kFastBits bits
+// giving symbol << 8 | length for the bytes' codes of up to kFastBits bits, so that the
+// length is the entry's low byte, whole as a shift count. Symbol 256 and the long
+// codes have entries above kLastByteEntry, sending the decoder to the table.
+struct AudioCode {
+    static constexpr std::uint16_t kLastByteEntry = 255 << 8 | 15;
+    DecodeTable table;
+    std::uint16_t fast[1 << DecodeTable::kFastBits] = {};
+
+    void build(const std::uint8_t* lengths) {
+        buildDecodeTable(table, lengths, kAudioSymbols);
+        for (std::uint32_t x = 0; x < (1u << DecodeTable::kFastBits); ++x) {
+            const std::uint32_t e = table.fast[x];
+            fast[x] = e >= 256 << 4 ? 0xFFFF : std::uint16_t((e >> 4) << 8 | (e & 15));
+        }
+    }
+};
+
 // The bit reader over inBuf: the next 16 bits at (pos, bit), most significant first.
 // Reads four bytes where three hold the bits; inBuf has spare bytes for it.
 struct Cursor {
@@ -450,7 +468,7 @@ void addUpDeltas(std::uint8_t* out, std::uint32_t n, const AudioChannel* channel
 // up in vectors when its weights adapt or the run ends. A channel's weights adapt after
 // its byte of the round, before its next one, so the test for it comes once per round.
 template <std::uint32_t N>
-std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels,
+std::uint32_t decodeAudioRunOf(BitBuffer& c, const AudioCode* codes, AudioChannel* channels,
                                std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
                                std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     std::uint32_t done = 0;
@@ -465,7 +483,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
         // Bytes up to the next round, and the last bytes short of one, go one at a time.
         if (rounds == 0 || channel != 0 || channels[N - 1].past[0] != channelDelta) {
             c.fill();
-            const std::uint32_t s = c.decode(codes[channel]);
+            const std::uint32_t s = c.decode(codes[channel].table);
             if (s == 256) {
                 tableChange = true;
                 break;
@@ -520,22 +538,25 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
                 in += (63 - count) >> 3;
                 count |= 56;
             }
-            const DecodeTable& table = codes[J];
-            std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
+            const AudioCode& code = codes[J];
+            std::uint32_t f = code.fast[bits >> (64 - DecodeTable::kFastBits)];
             // One test for both rare entries: symbol 256 and a long code.
-            if (__builtin_expect(f >= 256 << 4, 0)) {
-                if (f == DecodeTable::kLongCode) f = longCode(table, std::uint32_t(bits >> 48));
-                if (f >= 256 << 4) {
-                    bits <<= f & 15;
-                    count -= f & 15;
+            if (__builtin_expect(f > AudioCode::kLastByteEntry, 0)) {
+                std::uint32_t e = code.table.fast[bits >> (64 - DecodeTable::kFastBits)];
+                if (e == DecodeTable::kLongCode) e = longCode(code.table, std::uint32_t(bits >> 48));
+                if (e >= 256 << 4) {
+                    bits <<= e & 15;
+                    count -= e & 15;
                     stopSlot = J;
                     stopRound = r + g;
                     return false;
                 }
+                f = (e >> 4) << 8 | (e & 15);
             }
-            bits <<= f & 15;
-            count -= f & 15;
-            const std::uint32_t s = f >> 4;
+            const std::uint32_t length = f & 0xFF;
+            bits <<= length;
+            count -= length;
+            const std::uint32_t s = f >> 8;
             // The prediction is lastByte + (filter sum >> 3) (8 lastByte divides by 8), so
             // the new delta, byte minus lastByte, is (filter sum >> 3) - delta.
             const std::uint32_t filter = std::uint32_t((packed[J] * weights[J] + kFilterBias) >> 48);
@@ -597,7 +618,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     return done;
 }
 
-std::uint32_t decodeAudioRun(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels, std::uint32_t count,
+std::uint32_t decodeAudioRun(BitBuffer& c, const AudioCode* codes, AudioChannel* channels, std::uint32_t count,
                              std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
                              std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     switch (count) {
@@ -691,7 +712,8 @@ struct RarUnpacker::State {
     std::uint64_t packedEnd = 0;
     std::int32_t toProduce = 0;
 
-    DecodeTable mainCode, distCode, repLenCode, levelCode, audioCode[4];
+    DecodeTable mainCode, distCode, repLenCode, levelCode;
+    AudioCode audioCode[4];
     std::uint8_t prevLengths[kMaxLengths] = {};
 
     std::uint32_t recentDist[4] = {};
@@ -806,7 +828,7 @@ struct RarUnpacker::State {
         }
         if (audioBlock) {
             for (std::uint32_t c = 0; c < channelCount; ++c)
-                buildDecodeTable(audioCode[c], lengths + kAudioSymbols * c, kAudioSymbols);
+                audioCode[c].build(lengths + kAudioSymbols * c);
         } else {
             buildDecodeTable(mainCode, lengths, kMainSymbols);
             buildDecodeTable(distCode, lengths + kMainSymbols, kDistSymbols);
@@ -1002,7 +1024,7 @@ struct RarUnpacker::State {
         // A table change right after an entry's last byte belongs to the next solid entry.
         if (validBytes >= bytePos + 5) {
             if (audioBlock) {
-                if (decode(audioCode[currentChannel]) == 256) readTables();
+                if (decode(audioCode[currentChannel].table) == 256) readTables();
             } else if (decode(mainCode) == 269) {
                 readTables();
             }
@@ -1019,7 +1041,7 @@ RarUnpacker::RarUnpacker() : state_(std::make_unique<State>()) {
     buildDecodeTable(s.distCode, none, kDistSymbols);
     buildDecodeTable(s.repLenCode, none, kRepLenSymbols);
     buildDecodeTable(s.levelCode, none, kLevelSymbols);
-    for (DecodeTable& t : s.audioCode) buildDecodeTable(t, none, kAudioSymbols);
+    for (AudioCode& code : s.audioCode) code.build(none);
 }
 
 RarUnpacker::~RarUnpacker() = default;
