@@ -495,14 +495,14 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const AudioCode* codes, AudioChanne
 
         AudioChannel* v[N];
         std::uint64_t packed[N], weights[N];
-        std::int64_t w5[N];
+        std::uint64_t w5High[N];
         std::uint32_t sumsFrom[N], adaptRound[N];
         for (std::uint32_t j = 0; j < N; ++j) {
             v[j] = channels + j;
             for (int k = 0; k < 4; ++k) rec.pair[j][3 - k][1] = std::uint8_t(v[j]->past[k]);
             packed[j] = packDeltas(v[j]->past);
             weights[j] = packWeights(v[j]->w);
-            w5[j] = v[j]->w[4];
+            w5High[j] = std::uint64_t(std::int64_t(v[j]->w[4])) << 48;
             sumsFrom[j] = 0;
             adaptRound[j] = 31 - (v[j]->byteCount & 31);  // the round of its next 32nd byte
         }
@@ -511,7 +511,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const AudioCode* codes, AudioChanne
             addErrorSums<N>(rec, j, sumsFrom[j], round + 1, v[j]->errorSum);
             adaptWeights(*v[j]);
             weights[j] = packWeights(v[j]->w);
-            w5[j] = v[j]->w[4];
+            w5High[j] = std::uint64_t(std::int64_t(v[j]->w[4])) << 48;
             sumsFrom[j] = round + 1;
             adaptRound[j] += 32;
         };
@@ -558,10 +558,11 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const AudioCode* codes, AudioChanne
             count -= length;
             const std::uint32_t s = f >> 8;
             // The prediction is lastByte + (filter sum >> 3) (8 lastByte divides by 8), so
-            // the new delta, byte minus lastByte, is (filter sum >> 3) - delta.
-            const std::uint32_t filter = std::uint32_t((packed[J] * weights[J] + kFilterBias) >> 48);
-            const std::int64_t newDelta =
-                std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
+            // the new delta, byte minus lastByte, is (filter sum >> 3) - s. w5High holds w5
+            // at bit 48, which puts w5 cd into the filter sum at bit 48 too: bits 51..58
+            // of the whole are (filter sum >> 3) modulo 256.
+            const std::uint64_t sum = packed[J] * weights[J] + w5High[J] * std::uint64_t(delta) + kFilterBias;
+            const std::int64_t newDelta = std::int8_t(std::uint8_t(std::uint32_t(sum >> 51) - s));
             packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
             // The byte is its channel's last plus the delta: the pass below adds those up.
             to[K] = std::uint8_t(newDelta);
