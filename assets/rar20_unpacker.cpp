@@ -335,9 +335,15 @@ struct AudioCode {
 
     void build(const std::uint8_t* lengths) {
         buildDecodeTable(table, lengths, kAudioSymbols);
-        for (std::uint32_t x = 0; x < (1u << DecodeTable::kFastBits); ++x) {
-            const std::uint32_t e = table.fast[x];
-            fast[x] = e >= 256 << 4 ? 0xFFFF : std::uint16_t((e >> 4) << 8 | (e & 15));
+        // Eight entries at a time; those of symbol 256 and up (kLongCode among them)
+        // become 0xFFFF. Entries are below 2^15 except kLongCode, so signed compares do.
+        const __m128i rare = _mm_set1_epi16(256 << 4), low = _mm_set1_epi16(15);
+        for (std::uint32_t x = 0; x < (1u << DecodeTable::kFastBits); x += 8) {
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.fast + x));
+            const __m128i entry = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(e, 4), 8), _mm_and_si128(e, low));
+            const __m128i isRare = _mm_or_si128(_mm_cmpgt_epi16(e, _mm_sub_epi16(rare, _mm_set1_epi16(1))),
+                                                _mm_cmplt_epi16(e, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(fast + x), _mm_or_si128(entry, isRare));
         }
     }
 };
