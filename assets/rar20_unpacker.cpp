@@ -251,8 +251,8 @@ template <std::uint32_t N>
     for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
 }
 
-// The eleven lane sets added up together by horizontal additions of pairs: three
-// rounds halve the lanes eight times over, leaving one total per set.
+// The eleven lane sets added up together by horizontal additions of pairs: three rounds
+// take the eight lanes of each set down to one total.
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
                                                            std::uint32_t from, std::uint32_t to,
@@ -429,7 +429,8 @@ struct BitBuffer {
 // Turns the n deltas at out, written by rounds of N channels from channel 0 on, into
 // bytes: each byte is the one N before it (for the first N, the channel's last byte)
 // plus its delta, modulo 256. Sixteen bytes at a time: sums over the block in steps of
-// N, 2N, 4N and 8N bytes (those under 16), and then the block before's last byte of each channel added.
+// N, 2N, 4N and 8N bytes (those under 16), then the block before's last byte of each
+// channel added.
 template <std::uint32_t N>
 void addUpDeltas(std::uint8_t* out, std::uint32_t n, const AudioChannel* channels) {
     alignas(16) std::uint8_t lastBytes[16] = {};
