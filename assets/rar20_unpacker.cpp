@@ -12,7 +12,7 @@
 #include <new>
 #include <utility>
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 namespace veldmoor {
 namespace {
@@ -46,7 +46,9 @@ struct AudioChannel {
     std::int16_t past[4] = {};       // L1..L4, signed bytes
     std::int32_t lastByte = 0;       // kept as 0..255: only its low byte reaches the output
     std::uint32_t byteCount = 0;
-    std::uint32_t errorSum[11] = {};  // |e|, |e - d1|, |e + d1|, ... |e - d4|, |e + d4|, |e - cd|, |e + cd|
+    // |e|, |e - d1|, |e + d1|, ... |e - d4|, |e + d4|, |e - cd|, |e + cd|; the twelfth stays 0
+    // so that the sums can be added to four at a time.
+    std::uint32_t errorSum[12] = {};
 };
 
 // Every 32 bytes of a channel: the weight whose term had the smallest error sum (the
@@ -56,7 +58,7 @@ struct AudioChannel {
     // by sum and then by k, and the smallest key names the weight. Signed compares are
     // enough for keys below 2^31; the unused lane holds the largest key.
     std::uint32_t sums[12];
-    std::memcpy(sums, v.errorSum, sizeof v.errorSum);
+    std::memcpy(sums, v.errorSum, sizeof sums);
     sums[11] = 0x07FFFFFF;
     const __m128i ramp = _mm_setr_epi32(0, 1, 2, 3);
     auto keys = [&](int k) {
@@ -132,22 +134,21 @@ std::uint64_t packWeights(const std::int32_t* w) {
 }
 
 // What the batched rounds keep of each byte, per channel slot (slot j: the j-th channel
-// of a round): its symbol and its new delta. past[j][r + 4] is the delta of round r,
-// past[j][0..3] the slot channel's L4..L1 before the run, so round r's L_k sits at
-// past[j][r + 4 - k]. The padding lets the error sums read whole vectors.
+// of a round): its symbol and its new delta as the low and high byte of one 16-bit
+// record, stored by two byte stores. pair[j][r + 4] is that of round r, pair[j][0..3]
+// hold the slot channel's L4..L1 before the run in their high bytes, so round r's L_k
+// is the high byte of pair[j][r + 4 - k]. The padding lets the error sums read whole
+// vectors.
 struct AudioRecords {
     static constexpr std::uint32_t kRounds = 1024;
-    alignas(32) std::uint8_t delta[4][kRounds + 32] = {};
-    alignas(32) std::int16_t past[4][kRounds + 32] = {};
+    alignas(32) std::uint8_t pair[4][kRounds + 32][2] = {};
 };
 
 // 16-bit lanes in the compiler's vector types rather than intrinsics, so that one body
 // compiles for the baseline instruction set and for AVX (three-operand forms and a
 // one-instruction absolute value) in eight lanes, and for AVX2 in sixteen.
 using Lanes = std::int16_t __attribute__((vector_size(16)));
-using ByteLanes = std::int8_t __attribute__((vector_size(8)));
 using WideLanes = std::int16_t __attribute__((vector_size(32)));
-using WideByteLanes = std::int8_t __attribute__((vector_size(16)));
 
 // Vectors go by reference: 32-byte ones by value would change the calling convention
 // between functions built with and without AVX.
@@ -172,18 +173,18 @@ template <class V>
     }
 }
 
-// Adds to errorSum the error terms of slot j's bytes of rounds from..to-1 (at most 32),
-// one round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so
-// the 16-bit lanes do not overflow.
-template <std::uint32_t N, class V, class ByteV>
+// Sums in acc the error terms of slot j's bytes of rounds from..to-1 (at most 32), one
+// round to a lane. Each lane gathers at most four terms of at most 1024 + 255, so the
+// 16-bit lanes do not overflow; nor does the total of a lane set, below 32 * 1279 <
+// 2^16 when taken as unsigned.
+template <std::uint32_t N, class V>
 [[gnu::always_inline]] inline void addErrorSumsOf(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
-                                                  std::uint32_t to, std::uint32_t* errorSum) {
+                                                  std::uint32_t to, V (&acc)[11]) {
     constexpr std::uint32_t kLanes = sizeof(V) / 2;
-    const std::int16_t* past = rec.past[j];
+    const std::uint8_t(*past)[2] = rec.pair[j];
     // The delta before each byte of slot j: that of slot j - 1 in the same round, or for
     // slot 0 that of the last slot in the round before.
-    const std::int16_t* before = j ? rec.past[j - 1] + 4 : rec.past[N - 1] + 3;
-    const std::uint8_t* delta = rec.delta[j];
+    const std::uint8_t(*before)[2] = j ? rec.pair[j - 1] + 4 : rec.pair[N - 1] + 3;
     V a0 = {}, a1 = {}, a2 = {}, a3 = {}, a4 = {}, a5 = {}, a6 = {}, a7 = {}, a8 = {}, a9 = {}, a10 = {};
     auto vectorOf = [&]<bool kMasked>(std::uint32_t r, std::uint32_t lanes) __attribute__((always_inline)) {
         // Lanes past the end are cleared through the mask.
@@ -195,15 +196,21 @@ template <std::uint32_t N, class V, class ByteV>
             if constexpr (kMasked) x &= mask;
             acc += x;
         };
-        ByteV symbols;
-        V l1, l2, l3, l4, cd;
-        loadLanes(symbols, delta + r);
+        // The high byte of a record is a delta; the low byte a symbol, whose signed value
+        // times 8 is the error: shifted up to the top and back by 5.
+        V x, l1, l2, l3, l4, cd;
+        loadLanes(x, past + r + 4);
         loadLanes(l1, past + r + 3);
         loadLanes(l2, past + r + 2);
         loadLanes(l3, past + r + 1);
         loadLanes(l4, past + r);
         loadLanes(cd, before + r);
-        const V e = __builtin_convertvector(symbols, V) * 8;
+        l1 >>= 8;
+        l2 >>= 8;
+        l3 >>= 8;
+        l4 >>= 8;
+        cd >>= 8;
+        const V e = (x << 8) >> 5;
         add(a0, e);
         add(a1, e - l1);
         add(a2, e + l1);
@@ -222,28 +229,62 @@ template <std::uint32_t N, class V, class ByteV>
     std::uint32_t r = from;
     for (; r + kLanes <= to; r += kLanes) vectorOf.template operator()<false>(r, kLanes);
     if (r < to) vectorOf.template operator()<true>(r, to - r);
-    const V acc[11] = {a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10};
-    for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
+    acc[0] = a0, acc[1] = a1, acc[2] = a2, acc[3] = a3, acc[4] = a4, acc[5] = a5;
+    acc[6] = a6, acc[7] = a7, acc[8] = a8, acc[9] = a9, acc[10] = a10;
+}
+
+// Adds the 16-bit totals of sums 0..7 (low) and 8..10 (high, lanes 0..2, the rest 0)
+// to errorSum, widened to 32 bits.
+[[gnu::always_inline]] inline void addTotals(std::uint32_t* errorSum, __m128i low, __m128i high) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i* const at = reinterpret_cast<__m128i*>(errorSum);
+    _mm_storeu_si128(at, _mm_add_epi32(_mm_loadu_si128(at), _mm_unpacklo_epi16(low, zero)));
+    _mm_storeu_si128(at + 1, _mm_add_epi32(_mm_loadu_si128(at + 1), _mm_unpackhi_epi16(low, zero)));
+    _mm_storeu_si128(at + 2, _mm_add_epi32(_mm_loadu_si128(at + 2), _mm_unpacklo_epi16(high, zero)));
 }
 
 template <std::uint32_t N>
 [[gnu::noinline]] void addErrorSumsBaseline(const AudioRecords& rec, std::uint32_t j, std::uint32_t from,
                                             std::uint32_t to, std::uint32_t* errorSum) {
-    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
+    Lanes acc[11];
+    addErrorSumsOf<N, Lanes>(rec, j, from, to, acc);
+    for (int k = 0; k < 11; ++k) errorSum[k] += laneSum(acc[k]);
 }
 
+// The eleven lane sets added up together by horizontal additions of pairs: three rounds
+// take the eight lanes of each set down to one total.
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx")]] void addErrorSumsAvx(const AudioRecords& rec, std::uint32_t j,
                                                            std::uint32_t from, std::uint32_t to,
                                                            std::uint32_t* errorSum) {
-    addErrorSumsOf<N, Lanes, ByteLanes>(rec, j, from, to, errorSum);
+    Lanes a[11];
+    addErrorSumsOf<N, Lanes>(rec, j, from, to, a);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i b0 = _mm_hadd_epi16(__m128i(a[0]), __m128i(a[1])), b1 = _mm_hadd_epi16(__m128i(a[2]), __m128i(a[3])),
+                  b2 = _mm_hadd_epi16(__m128i(a[4]), __m128i(a[5])), b3 = _mm_hadd_epi16(__m128i(a[6]), __m128i(a[7])),
+                  b4 = _mm_hadd_epi16(__m128i(a[8]), __m128i(a[9])), b5 = _mm_hadd_epi16(__m128i(a[10]), zero);
+    const __m128i c0 = _mm_hadd_epi16(b0, b1), c1 = _mm_hadd_epi16(b2, b3), c2 = _mm_hadd_epi16(b4, b5);
+    addTotals(errorSum, _mm_hadd_epi16(c0, c1), _mm_hadd_epi16(c2, zero));
 }
 
+// As above in 32-byte vectors, whose halves are added at the end.
 template <std::uint32_t N>
 [[gnu::noinline, gnu::target("avx2")]] void addErrorSumsAvx2(const AudioRecords& rec, std::uint32_t j,
                                                             std::uint32_t from, std::uint32_t to,
                                                             std::uint32_t* errorSum) {
-    addErrorSumsOf<N, WideLanes, WideByteLanes>(rec, j, from, to, errorSum);
+    WideLanes a[11];
+    addErrorSumsOf<N, WideLanes>(rec, j, from, to, a);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i b0 = _mm256_hadd_epi16(__m256i(a[0]), __m256i(a[1])),
+                  b1 = _mm256_hadd_epi16(__m256i(a[2]), __m256i(a[3])),
+                  b2 = _mm256_hadd_epi16(__m256i(a[4]), __m256i(a[5])),
+                  b3 = _mm256_hadd_epi16(__m256i(a[6]), __m256i(a[7])),
+                  b4 = _mm256_hadd_epi16(__m256i(a[8]), __m256i(a[9])), b5 = _mm256_hadd_epi16(__m256i(a[10]), zero);
+    const __m256i c0 = _mm256_hadd_epi16(b0, b1), c1 = _mm256_hadd_epi16(b2, b3), c2 = _mm256_hadd_epi16(b4, b5);
+    const __m256i low = _mm256_hadd_epi16(c0, c1), high = _mm256_hadd_epi16(c2, zero);
+    addTotals(errorSum,
+              _mm_add_epi16(_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1)),
+              _mm_add_epi16(_mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)));
 }
 
 // GCC does not align the stack for spilled 32-byte vectors on Windows, so the wide lanes
@@ -282,6 +323,30 @@ void addErrorSums(const AudioRecords& rec, std::uint32_t j, std::uint32_t from, 
     if (k >= t.symbolCount) k = 0;
     return std::uint32_t(t.symbols[k]) << 4 | len;
 }
+
+// The code of one audio channel: its table and a lookup of the next kFastBits bits
+// giving symbol << 8 | length for the bytes' codes of up to kFastBits bits, so that the
+// length is the entry's low byte, whole as a shift count. Symbol 256 and the long
+// codes have entries above kLastByteEntry, sending the decoder to the table.
+struct AudioCode {
+    static constexpr std::uint16_t kLastByteEntry = 255 << 8 | 15;
+    DecodeTable table;
+    std::uint16_t fast[1 << DecodeTable::kFastBits] = {};
+
+    void build(const std::uint8_t* lengths) {
+        buildDecodeTable(table, lengths, kAudioSymbols);
+        // Eight entries at a time; those of symbol 256 and up (kLongCode among them)
+        // become 0xFFFF. Entries are below 2^15 except kLongCode, so signed compares do.
+        const __m128i rare = _mm_set1_epi16(256 << 4), low = _mm_set1_epi16(15);
+        for (std::uint32_t x = 0; x < (1u << DecodeTable::kFastBits); x += 8) {
+            const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(table.fast + x));
+            const __m128i entry = _mm_or_si128(_mm_slli_epi16(_mm_srli_epi16(e, 4), 8), _mm_and_si128(e, low));
+            const __m128i isRare = _mm_or_si128(_mm_cmpgt_epi16(e, _mm_sub_epi16(rare, _mm_set1_epi16(1))),
+                                                _mm_cmplt_epi16(e, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(fast + x), _mm_or_si128(entry, isRare));
+        }
+    }
+};
 
 // The bit reader over inBuf: the next 16 bits at (pos, bit), most significant first.
 // Reads four bytes where three hold the bits; inBuf has spare bytes for it.
@@ -361,6 +426,43 @@ struct BitBuffer {
     }
 };
 
+// Turns the n deltas at out, written by rounds of N channels from channel 0 on, into
+// bytes: each byte is the one N before it (for the first N, the channel's last byte)
+// plus its delta, modulo 256. Sixteen bytes at a time: sums over the block in steps of
+// N, 2N, 4N and 8N bytes (those under 16), then the block before's last byte of each
+// channel added.
+template <std::uint32_t N>
+void addUpDeltas(std::uint8_t* out, std::uint32_t n, const AudioChannel* channels) {
+    alignas(16) std::uint8_t lastBytes[16] = {};
+    for (std::uint32_t k = 0; k < 16; ++k) lastBytes[k] = std::uint8_t(channels[(k + 16 * N - 16) % N].lastByte);
+    __m128i before = _mm_load_si128(reinterpret_cast<const __m128i*>(lastBytes));
+    std::uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, N));
+        x = _mm_add_epi8(x, _mm_slli_si128(x, 2 * N));
+        if constexpr (N < 4) x = _mm_add_epi8(x, _mm_slli_si128(x, 4 * N));
+        if constexpr (N < 2) x = _mm_add_epi8(x, _mm_slli_si128(x, 8 * N));
+        // Byte k of the block follows byte 16 - N + k % N of the block before.
+        __m128i carry;
+        if constexpr (N == 4) {
+            carry = _mm_shuffle_epi32(before, 0xFF);
+        } else if constexpr (N == 2) {
+            carry = _mm_shuffle_epi32(_mm_shufflehi_epi16(before, 0xFF), 0xFF);
+        } else if constexpr (N == 1) {
+            carry = _mm_shuffle_epi32(_mm_shufflehi_epi16(_mm_unpackhi_epi8(before, before), 0xFF), 0xFF);
+        } else {
+            carry = _mm_srli_si128(before, 16 - N);
+            carry = _mm_or_si128(carry, _mm_slli_si128(carry, N));
+            carry = _mm_or_si128(carry, _mm_slli_si128(carry, 2 * N));
+            carry = _mm_or_si128(carry, _mm_slli_si128(carry, 4 * N));
+        }
+        before = _mm_add_epi8(x, carry);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), before);
+    }
+    for (; i < n; ++i) out[i] = std::uint8_t(out[i] + (i >= N ? out[i - N] : lastBytes[16 - N + i]));
+}
+
 // Decodes up to n audio bytes into out, the N channels taking turns from channel on.
 // Stops early at symbol 256 (new tables follow, tableChange is set) and after the pass
 // of rounds that takes the bit position past byte inLimit. Returns the number of bytes
@@ -373,22 +475,22 @@ struct BitBuffer {
 // up in vectors when its weights adapt or the run ends. A channel's weights adapt after
 // its byte of the round, before its next one, so the test for it comes once per round.
 template <std::uint32_t N>
-std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels,
+std::uint32_t decodeAudioRunOf(BitBuffer& c, const AudioCode* codes, AudioChannel* channels,
                                std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
                                std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     std::uint32_t done = 0;
     tableChange = false;
     while (done < n) {
-        // Rounds go in passes of three for one and two channels, so that a pass holds a
-        // whole number of register loads.
-        constexpr std::uint32_t kGroup = N <= 2 ? 3 : 1;
+        // Rounds go in passes of three unless there are three channels, so that a pass
+        // holds a whole number of register loads (one per three symbols).
+        constexpr std::uint32_t kGroup = N == 3 ? 1 : 3;
         const std::uint32_t rounds = std::min((n - done) / N, AudioRecords::kRounds) / kGroup * kGroup;
         // Rounds start at channel 0 and take the delta before the run from the last
         // channel's history; after a change of the channel count the two may differ.
         // Bytes up to the next round, and the last bytes short of one, go one at a time.
         if (rounds == 0 || channel != 0 || channels[N - 1].past[0] != channelDelta) {
             c.fill();
-            const std::uint32_t s = c.decode(codes[channel]);
+            const std::uint32_t s = c.decode(codes[channel].table);
             if (s == 256) {
                 tableChange = true;
                 break;
@@ -400,16 +502,14 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
 
         AudioChannel* v[N];
         std::uint64_t packed[N], weights[N];
-        std::uint8_t lastByte[N];
-        std::int64_t w5[N];
+        std::uint64_t w5High[N];
         std::uint32_t sumsFrom[N], adaptRound[N];
         for (std::uint32_t j = 0; j < N; ++j) {
             v[j] = channels + j;
-            for (int k = 0; k < 4; ++k) rec.past[j][3 - k] = v[j]->past[k];
+            for (int k = 0; k < 4; ++k) rec.pair[j][3 - k][1] = std::uint8_t(v[j]->past[k]);
             packed[j] = packDeltas(v[j]->past);
             weights[j] = packWeights(v[j]->w);
-            lastByte[j] = std::uint8_t(v[j]->lastByte);
-            w5[j] = v[j]->w[4];
+            w5High[j] = std::uint64_t(std::int64_t(v[j]->w[4])) << 48;
             sumsFrom[j] = 0;
             adaptRound[j] = 31 - (v[j]->byteCount & 31);  // the round of its next 32nd byte
         }
@@ -418,7 +518,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             addErrorSums<N>(rec, j, sumsFrom[j], round + 1, v[j]->errorSum);
             adaptWeights(*v[j]);
             weights[j] = packWeights(v[j]->w);
-            w5[j] = v[j]->w[4];
+            w5High[j] = std::uint64_t(std::int64_t(v[j]->w[4])) << 48;
             sumsFrom[j] = round + 1;
             adaptRound[j] += 32;
         };
@@ -445,32 +545,36 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
                 in += (63 - count) >> 3;
                 count |= 56;
             }
-            const DecodeTable& table = codes[J];
-            std::uint32_t f = table.fast[bits >> (64 - DecodeTable::kFastBits)];
+            const AudioCode& code = codes[J];
+            std::uint32_t f = code.fast[bits >> (64 - DecodeTable::kFastBits)];
             // One test for both rare entries: symbol 256 and a long code.
-            if (__builtin_expect(f >= 256 << 4, 0)) {
-                if (f == DecodeTable::kLongCode) f = longCode(table, std::uint32_t(bits >> 48));
-                if (f >= 256 << 4) {
-                    bits <<= f & 15;
-                    count -= f & 15;
+            if (__builtin_expect(f > AudioCode::kLastByteEntry, 0)) {
+                std::uint32_t e = code.table.fast[bits >> (64 - DecodeTable::kFastBits)];
+                if (e == DecodeTable::kLongCode) e = longCode(code.table, std::uint32_t(bits >> 48));
+                if (e >= 256 << 4) {
+                    bits <<= e & 15;
+                    count -= e & 15;
                     stopSlot = J;
                     stopRound = r + g;
                     return false;
                 }
+                f = (e >> 4) << 8 | (e & 15);
             }
-            bits <<= f & 15;
-            count -= f & 15;
-            const std::uint32_t s = f >> 4;
+            const std::uint32_t length = f & 0xFF;
+            bits <<= length;
+            count -= length;
+            const std::uint32_t s = f >> 8;
             // The prediction is lastByte + (filter sum >> 3) (8 lastByte divides by 8), so
-            // the new delta, byte minus lastByte, is (filter sum >> 3) - delta.
-            const std::uint32_t filter = std::uint32_t((packed[J] * weights[J] + kFilterBias) >> 48);
-            const std::int64_t newDelta =
-                std::int8_t(std::uint8_t((std::int32_t(filter + std::uint32_t(w5[J] * delta)) >> 3) - std::int32_t(s)));
+            // the new delta, byte minus lastByte, is (filter sum >> 3) - s. w5High holds w5
+            // at bit 48, which puts w5 cd into the filter sum at bit 48 too: bits 51..58
+            // of the whole are (filter sum >> 3) modulo 256.
+            const std::uint64_t sum = packed[J] * weights[J] + w5High[J] * std::uint64_t(delta) + kFilterBias;
+            const std::int64_t newDelta = std::int8_t(std::uint8_t(std::uint32_t(sum >> 51) - s));
             packed[J] = (packed[J] << 16) + std::uint64_t(newDelta);
-            lastByte[J] = std::uint8_t(lastByte[J] + std::uint8_t(newDelta));
-            to[K] = lastByte[J];
-            rec.delta[J][r + g] = std::uint8_t(s);
-            rec.past[J][r + g + 4] = std::int16_t(newDelta);
+            // The byte is its channel's last plus the delta: the pass below adds those up.
+            to[K] = std::uint8_t(newDelta);
+            rec.pair[J][r + g + 4][0] = std::uint8_t(s);
+            rec.pair[J][r + g + 4][1] = std::uint8_t(newDelta);
             delta = newDelta;
             if constexpr (J == N - 1) {
                 if (__builtin_expect(r + g == nextAdapt, 0)) {
@@ -504,11 +608,13 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
             const std::uint32_t made = whole + (stopped && j < stopSlot ? 1 : 0);
             if (adaptRound[j] < made) adapt(j, adaptRound[j]);
             addErrorSums<N>(rec, j, sumsFrom[j], made, v[j]->errorSum);
-            for (int k = 0; k < 4; ++k) v[j]->past[k] = rec.past[j][made + 3 - k];
-            v[j]->lastByte = lastByte[j];
+            for (int k = 0; k < 4; ++k) v[j]->past[k] = std::int8_t(rec.pair[j][made + 3 - k][1]);
             v[j]->byteCount += made;
         }
         const std::uint32_t made = whole * N + (stopped ? stopSlot : 0);
+        std::uint8_t* const first = out + done;
+        addUpDeltas<N>(first, made, channels);
+        for (std::uint32_t j = 0; j < N && j < made; ++j) v[j]->lastByte = first[(made - 1 - j) / N * N + j];
         done += made;
         channel = made % N;
         if (stopped) {
@@ -520,7 +626,7 @@ std::uint32_t decodeAudioRunOf(BitBuffer& c, const DecodeTable* codes, AudioChan
     return done;
 }
 
-std::uint32_t decodeAudioRun(BitBuffer& c, const DecodeTable* codes, AudioChannel* channels, std::uint32_t count,
+std::uint32_t decodeAudioRun(BitBuffer& c, const AudioCode* codes, AudioChannel* channels, std::uint32_t count,
                              std::uint32_t& channel, std::int32_t& channelDelta, std::uint8_t* out,
                              std::uint32_t n, std::uint32_t inLimit, bool& tableChange, AudioRecords& rec) {
     switch (count) {
@@ -614,7 +720,8 @@ struct RarUnpacker::State {
     std::uint64_t packedEnd = 0;
     std::int32_t toProduce = 0;
 
-    DecodeTable mainCode, distCode, repLenCode, levelCode, audioCode[4];
+    DecodeTable mainCode, distCode, repLenCode, levelCode;
+    AudioCode audioCode[4];
     std::uint8_t prevLengths[kMaxLengths] = {};
 
     std::uint32_t recentDist[4] = {};
@@ -729,7 +836,7 @@ struct RarUnpacker::State {
         }
         if (audioBlock) {
             for (std::uint32_t c = 0; c < channelCount; ++c)
-                buildDecodeTable(audioCode[c], lengths + kAudioSymbols * c, kAudioSymbols);
+                audioCode[c].build(lengths + kAudioSymbols * c);
         } else {
             buildDecodeTable(mainCode, lengths, kMainSymbols);
             buildDecodeTable(distCode, lengths + kMainSymbols, kDistSymbols);
@@ -925,7 +1032,7 @@ struct RarUnpacker::State {
         // A table change right after an entry's last byte belongs to the next solid entry.
         if (validBytes >= bytePos + 5) {
             if (audioBlock) {
-                if (decode(audioCode[currentChannel]) == 256) readTables();
+                if (decode(audioCode[currentChannel].table) == 256) readTables();
             } else if (decode(mainCode) == 269) {
                 readTables();
             }
@@ -942,7 +1049,7 @@ RarUnpacker::RarUnpacker() : state_(std::make_unique<State>()) {
     buildDecodeTable(s.distCode, none, kDistSymbols);
     buildDecodeTable(s.repLenCode, none, kRepLenSymbols);
     buildDecodeTable(s.levelCode, none, kLevelSymbols);
-    for (DecodeTable& t : s.audioCode) buildDecodeTable(t, none, kAudioSymbols);
+    for (AudioCode& code : s.audioCode) code.build(none);
 }
 
 RarUnpacker::~RarUnpacker() = default;
