@@ -138,6 +138,13 @@ TEST(Rar20RoundTrip, AudioModeWithOneToFourChannels) {
         forced.audioChannels = channels;
         expectRoundTrip(data, "forced, channels " + std::to_string(channels), forced);
         expectRoundTrip(data, "chosen, channels " + std::to_string(channels));
+        // New tables every few hundred bytes, at counts that are no multiple of the
+        // channels: runs of the decoder stop between rounds and resume mid-round.
+        for (const std::uint32_t block : {97u, 777u}) {
+            Rar20PackOptions small = forced;
+            small.blockSize = block;
+            expectRoundTrip(data, "blocks of " + std::to_string(block) + ", channels " + std::to_string(channels), small);
+        }
     }
     // Blocks that switch between LZ and audio within one entry.
     Bytes mixed = text(40000);
