@@ -9,6 +9,18 @@
 #include "scene/scene_instances.h"
 
 namespace veldmoor {
+namespace {
+
+// The files of the animated model named name, read through files the first time it is
+// asked for.
+const AnimatedModelFiles& animatedFilesOf(std::map<std::string, AnimatedModelFiles, std::less<>>& read,
+                                          const std::string& name, const ModelFileSource& files) {
+    auto found = read.find(name);
+    if (found == read.end()) found = read.emplace(name, readAnimatedModelFiles(name, files)).first;
+    return found->second;
+}
+
+}  // namespace
 
 SceneFiles readSceneFiles(const PakArchive& archive) {
     SceneFiles files;
@@ -20,12 +32,7 @@ SceneFiles readSceneFiles(const PakArchive& archive) {
     if (!files.scene.ok) return files;
     const ModelFileSource source = [&archive](std::string_view path) { return archive.openFile(path); };
     for (const MarkerNode& node : files.scene.records.nodes) {
-        if (node.type != 4) continue;
-        std::string name = modelNameOf(node.name);
-        if (files.animatedModels.find(name) == files.animatedModels.end()) {
-            AnimatedModelFiles read = readAnimatedModelFiles(name, source);
-            files.animatedModels.emplace(std::move(name), std::move(read));
-        }
+        if (node.type == 4) animatedFilesOf(files.animatedModels, modelNameOf(node.name), source);
     }
     return files;
 }
@@ -58,11 +65,8 @@ bool loadScene(SceneFile& scene, SceneFiles files, SceneLoadContext& context) {
     };
     // Each animated model's files are read once (readSceneFiles has read those the nodes
     // name); its instances are set up from them and share its frame table.
-    std::map<std::string, AnimatedModelFiles, std::less<>>& animatedFiles = files.animatedModels;
-    services.makeAnimatedModel = [&modelFiles, &textures, &animatedFiles](const std::string& name, const Quat& rotation) {
-        auto found = animatedFiles.find(name);
-        if (found == animatedFiles.end()) found = animatedFiles.emplace(name, readAnimatedModelFiles(name, modelFiles)).first;
-        return makeAnimatedModel(found->second, textures, rotation);
+    services.makeAnimatedModel = [&modelFiles, &textures, &files](const std::string& name, const Quat& rotation) {
+        return makeAnimatedModel(animatedFilesOf(files.animatedModels, name, modelFiles), textures, rotation);
     };
     services.messageBox = [&platform](std::string_view text, std::string_view caption) {
         platform.messageBox(text, caption);

@@ -124,8 +124,8 @@ void loadStartupData(Runtime& runtime) {
                              w.vboSupported,
                              w.occlusionSupported,
                              w.fullScreen};
-    runtime.sceneReady = runtime.sceneFiles.valid() ? loadScene(runtime.scene, runtime.sceneFiles.get(), context)
-                                                    : loadScene(runtime.scene, "Models/test.bss", context);
+    // The scene's files were read meanwhile (startPrefetch).
+    runtime.sceneReady = loadScene(runtime.scene, runtime.sceneFiles.get(), context);
     // A scene that cannot be flown has said why; the run then ends at once.
     if (!runtime.sceneReady) runtime.runMode = RunMode::Exit;
 }

@@ -218,11 +218,9 @@ void SdlPlatform::prepareRenderer() {
 bool SdlPlatform::softwareRenderer() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
-    if (rendererProbe_.valid()) {
-        const bool software = rendererProbe_.get();
-        return x11 && software;
-    }
-    return x11 && rendererIsSoftware();
+    // The probe's answer is taken even where it is not needed, so that its thread ends.
+    const bool software = rendererProbe_.valid() ? rendererProbe_.get() : x11 && rendererIsSoftware();
+    return x11 && software;
 }
 
 bool SdlPlatform::initVideo() {
