@@ -371,7 +371,9 @@ TEST_P(GeneratedInterior, EveryTextureAndModelTheSceneNamesIsInTheArchive) {
             for (std::int32_t fr = 0; fr < frames && !anim.failed; ++fr)
                 for (int i = 0; i < 12; ++i) {
                     const float x = anim.f32();
-                    if (fr == 0) EXPECT_EQ(x, bind[bone][i]) << model << " bone " << bone;
+                    if (fr == 0) {
+                        EXPECT_EQ(x, bind[bone][i]) << model << " bone " << bone;
+                    }
                 }
         }
         EXPECT_TRUE(!anim.failed && anim.offset == animFile.size) << model;
